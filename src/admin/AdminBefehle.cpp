@@ -1,0 +1,272 @@
+#include "AdminBefehle.h"
+
+#include "notes/Notizen.h"
+#include "store/Anwesenheit.h"
+#include "store/Datum.h"
+#include "store/Pruefung.h"
+#include "store/Reorganisation.h"
+#include "store/Windows1252.h"
+#include "store/Zaehler.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <optional>
+
+namespace {
+
+const char* const Hilfe =
+    "Aufruf:\n"
+    "  tavrion-admin pruefen DATENVERZEICHNIS\n"
+    "  tavrion-admin ausgeben DATENVERZEICHNIS notizen\n"
+    "  tavrion-admin notiz DATENVERZEICHNIS --von N --an M --text TEXT\n"
+    "  tavrion-admin reorganisieren DATENVERZEICHNIS notizen\n";
+
+struct Fehlaufruf {
+    QString text;
+};
+
+class Befehl {
+public:
+    Befehl(const QStringList& a, TAdminAufruf& aufruf) : args_(a), aufruf_(aufruf) {}
+
+    int ausfuehren() {
+        if (args_.size() < 2)
+            throw Fehlaufruf{};
+        const QString befehl = args_[0];
+        verzeichnis_ = args_[1];
+        if (!QFileInfo(verzeichnis_).isDir())
+            return scheitern(QStringLiteral("Das Datenverzeichnis \"%1\" gibt es nicht.").arg(verzeichnis_));
+        umgebung_ = TStoreUmgebung::fuer(verzeichnis_);
+        umgebung_->ersetzungsschritt = aufruf_.ersetzungsschritt;
+        meldungen_.fehler = &aufruf_.fehler;
+        umgebung_->meldungen = &meldungen_;
+
+        if (befehl == QLatin1String("pruefen") && args_.size() == 2)
+            return pruefen();
+        if (befehl == QLatin1String("ausgeben") && args_.size() == 3)
+            return ausgeben(args_[2]);
+        if (befehl == QLatin1String("notiz"))
+            return notiz();
+        if (befehl == QLatin1String("reorganisieren") && args_.size() == 3)
+            return reorganisieren(args_[2]);
+        throw Fehlaufruf{};
+    }
+
+private:
+    struct Meldungen : IStoreMeldungen {
+        QTextStream* fehler = nullptr;
+        void Information(const QString& t) override { *fehler << t << Qt::endl; }
+    };
+
+    int scheitern(const QString& text) {
+        aufruf_.fehler << text << Qt::endl;
+        return 1;
+    }
+
+    void registerPruefen(const QString& name) const {
+        if (name != QLatin1String("notizen"))
+            throw Fehlaufruf{QStringLiteral("Dieses Register kenne ich nicht: %1").arg(name)};
+    }
+
+    int pruefen() {
+        auto anwesend = TAnwesenheit::anmelden(verzeichnis_);
+        bool allesGut = true;
+        if (Dateisystem::existiert(Ersetzung::markerPfad(*umgebung_))) {
+            Ersetzung::Vollenden(*umgebung_);
+            aufruf_.aus << "Reorganisation: eine unterbrochene Ersetzung wurde abgeschlossen" << Qt::endl;
+        }
+
+        const QString zaehler = umgebung_->datenverzeichnis + Zaehler::dateiname();
+        if (!Dateisystem::existiert(zaehler)) {
+            aufruf_.aus << Zaehler::dateiname() << ": nicht vorhanden (wird beim ersten Öffnen angelegt)"
+                        << Qt::endl;
+        } else {
+            TDatei d = TDatei::oeffnen(zaehler, TDatei::Modus::Lesen, umgebung_->wartezeit);
+            const auto g = d.groesse();
+            if (g == Zaehler::DateiGroesse) {
+                aufruf_.aus << Zaehler::dateiname() << ": in Ordnung (" << g << " Bytes)" << Qt::endl;
+            } else {
+                allesGut = false;
+                aufruf_.aus << Zaehler::dateiname() << ": FEHLER: " << g << " statt "
+                            << Zaehler::DateiGroesse << " Bytes" << Qt::endl;
+            }
+        }
+
+        for (const TPruefergebnis& e : {RegisterPruefen<TNotiz>(*umgebung_, TNotizen::Beschreibung())}) {
+            aufruf_.aus << e.name << ": " << e.zusammenfassung << Qt::endl;
+            allesGut = allesGut && e.ok;
+        }
+        return allesGut ? 0 : 1;
+    }
+
+    static QString json(const QString& s) {
+        QString r = QStringLiteral("\"");
+        for (QChar c : s) {
+            switch (c.unicode()) {
+            case '"':
+                r += QStringLiteral("\\\"");
+                break;
+            case '\\':
+                r += QStringLiteral("\\\\");
+                break;
+            case '\n':
+                r += QStringLiteral("\\n");
+                break;
+            case '\r':
+                r += QStringLiteral("\\r");
+                break;
+            case '\t':
+                r += QStringLiteral("\\t");
+                break;
+            default:
+                if (c.unicode() < 0x20 || (c.unicode() >= 0x7F && c.unicode() < 0xA0))
+                    r += QStringLiteral("\\u%1").arg(c.unicode(), 4, 16, QLatin1Char('0'));
+                else
+                    r += c;
+            }
+        }
+        return r + QLatin1Char('"');
+    }
+
+    static QString zeitpunkt(double tage) {
+        const QDateTime t = Datum::zuZeitpunkt(tage);
+        if (!t.isValid())
+            return QStringLiteral("null");
+        QString s = t.toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss"));
+        if (t.time().msec() != 0)
+            s += t.toString(QStringLiteral(".zzz"));
+        return json(s);
+    }
+
+    int ausgeben(const QString& name) {
+        registerPruefen(name);
+        auto anwesend = TAnwesenheit::anmelden(verzeichnis_);
+        Ersetzung::Vollenden(*umgebung_);
+        const TRegisterArt art = TNotizen::Beschreibung();
+        const QString basis = umgebung_->datenverzeichnis + art.dateiBasisname;
+        if (!Dateisystem::existiert(basis + QStringLiteral(".dat")))
+            return scheitern(QStringLiteral("Im Datenverzeichnis gibt es keine Notizen (%1.dat fehlt).")
+                                 .arg(art.dateiBasisname));
+        TDatei d = TDatei::oeffnen(basis + QStringLiteral(".dat"), TDatei::Modus::Lesen, umgebung_->wartezeit);
+        d.sperren(0, 0, false, umgebung_->wartezeit);
+        const QByteArray alle = d.lesen(0, d.groesse());
+        QByteArray texte;
+        if (Dateisystem::existiert(basis + QStringLiteral(".txm"))) {
+            TDatei t = TDatei::oeffnen(basis + QStringLiteral(".txm"), TDatei::Modus::Lesen, umgebung_->wartezeit);
+            texte = t.lesen(0, t.groesse());
+        }
+        const qsizetype n = alle.size() / static_cast<qsizetype>(sizeof(NotizSatz));
+        for (qsizetype i = 0; i < n; ++i) {
+            NotizSatz s;
+            std::memcpy(&s, alle.constData() + i * static_cast<qsizetype>(sizeof s), sizeof s);
+            QString text;
+            if (s.Textposition >= 0 && s.Textlaenge > 0 && s.Textposition < texte.size())
+                text = Win1252::dekodieren(texte.mid(s.Textposition, s.Textlaenge));
+            aufruf_.aus << "{\"Nummer\":" << s.Nummer << ",\"Geloescht\":" << (s.Geloescht != 0 ? "true" : "false")
+                        << ",\"Gesperrt\":" << (s.Gesperrt != 0 ? "true" : "false")
+                        << ",\"Wichtig\":" << (s.Wichtig != 0 ? "true" : "false")
+                        << ",\"Textposition\":" << s.Textposition << ",\"Textlaenge\":" << s.Textlaenge
+                        << ",\"Zeitstempel\":" << zeitpunkt(s.Zeitstempel) << ",\"Ersteller\":" << s.Ersteller
+                        << ",\"HV\":" << s.HV << ",\"Kategorie\":" << s.Kategorie << ",\"Text\":" << json(text)
+                        << "}\n";
+        }
+        aufruf_.aus.flush();
+        if (alle.size() % static_cast<qsizetype>(sizeof(NotizSatz)) != 0)
+            return scheitern(QStringLiteral("Die Datei %1.dat endet mit einem unvollständigen Satz (%2 Bytes).")
+                                 .arg(art.dateiBasisname)
+                                 .arg(alle.size() % static_cast<qsizetype>(sizeof(NotizSatz))));
+        return 0;
+    }
+
+    std::optional<int> zahl(const QString& schalter) const {
+        const int i = static_cast<int>(args_.indexOf(schalter));
+        if (i < 0 || i + 1 >= args_.size())
+            return std::nullopt;
+        bool ok = false;
+        const int v = args_[i + 1].toInt(&ok);
+        return ok ? std::optional<int>(v) : std::nullopt;
+    }
+
+    int notiz() {
+        if (args_.size() != 8)
+            throw Fehlaufruf{};
+        const auto von = zahl(QStringLiteral("--von"));
+        const auto an = zahl(QStringLiteral("--an"));
+        const int ti = static_cast<int>(args_.indexOf(QStringLiteral("--text")));
+        if (!von || !an || ti < 0 || ti + 1 >= args_.size())
+            throw Fehlaufruf{};
+        if (*von < 0 || *von > 254)
+            return scheitern(QStringLiteral("--von muss eine Anwendernummer von 0 bis 254 sein."));
+        if (*an < 0 || *an > 254)
+            return scheitern(QStringLiteral("--an muss eine Anwendernummer von 0 bis 254 sein "
+                                            "(Notizen für alle legt das Programm an)."));
+        QString text = args_[ti + 1];
+        // Notes keep Windows line ends; scripts usually hand over bare line feeds.
+        text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+        text.replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
+        if (text.trimmed().isEmpty())
+            return scheitern(QStringLiteral("Ohne Text lege ich keine Notiz an."));
+        const QChar falsch = Win1252::ersterNichtDarstellbarer(text);
+        if (!falsch.isNull())
+            return scheitern(QStringLiteral("Das Zeichen \"%1\" lässt sich in einer Notiz nicht speichern.")
+                                 .arg(falsch));
+
+        auto anwesend = TAnwesenheit::anmelden(verzeichnis_);
+        TNotizen notizen(umgebung_, {});
+        TNotiz& n = notizen.Neu();
+        n.Wichtig = 1;
+        n.Zeitstempel = Datum::ausZeitpunkt(umgebung_->jetzt());
+        n.Ersteller = static_cast<std::uint8_t>(*von);
+        n.HV = static_cast<std::uint8_t>(*an);
+        const int index = notizen.LetzterIndex();
+        notizen.TextSetzen(index, text);
+        const TStatus st = notizen.Speichern(index);
+        if (!st)
+            return scheitern(st.text());
+        aufruf_.aus << "Notiz Nr. " << notizen.Eintrag(index).Nummer << " für Anwender " << *an << " angelegt."
+                    << Qt::endl;
+        return 0;
+    }
+
+    int reorganisieren(const QString& name) {
+        registerPruefen(name);
+        auto allein = TAnwesenheit::alleinAnmelden(verzeichnis_);
+        if (!allein) {
+            return scheitern(QStringLiteral("Das Datenverzeichnis \"%1\" wird gerade von einem anderen "
+                                            "Programm benutzt. Reorganisieren geht nur, wenn alle "
+                                            "Arbeitsplätze Tavrion beendet haben.")
+                                 .arg(verzeichnis_));
+        }
+        TNotizen notizen(umgebung_, {});
+        const auto bericht = notizen.ReorganisierenMitBericht();
+        aufruf_.aus << "Notizen: " << bericht.entfernt << " gelöscht" << Qt::endl;
+        if (bericht.texteGekuerzt > 0) {
+            aufruf_.aus << "Notizen: " << bericht.texteGekuerzt
+                        << " Texte reichten über das Ende der Textdatei und wurden gekürzt" << Qt::endl;
+        }
+        return 0;
+    }
+
+    QStringList args_;
+    TAdminAufruf& aufruf_;
+    QString verzeichnis_;
+    std::shared_ptr<TStoreUmgebung> umgebung_;
+    Meldungen meldungen_;
+};
+
+} // namespace
+
+int AdminAusfuehren(const QStringList& argumente, TAdminAufruf& aufruf) {
+    try {
+        return Befehl(argumente, aufruf).ausfuehren();
+    } catch (const Fehlaufruf& f) {
+        if (!f.text.isEmpty())
+            aufruf.fehler << f.text << Qt::endl;
+        aufruf.fehler << Hilfe;
+        aufruf.fehler.flush();
+        return 2;
+    } catch (const StoreFehler& f) {
+        aufruf.fehler << f.text() << Qt::endl;
+        return 1;
+    }
+}

@@ -1,0 +1,135 @@
+#include "Notizen.h"
+
+#include "store/Datum.h"
+#include "store/Windows1252.h"
+
+#include <QDir>
+#include <vector>
+
+namespace {
+
+const char* const Wochentage[] = {"Mo", "Di", "Mi", "Do", "Fr", "Sa", "So"};
+
+QString exportZeit(const QDateTime& t) {
+    return QString::fromLatin1(Wochentage[t.date().dayOfWeek() - 1]) + QLatin1Char(' ') +
+           t.toString(QStringLiteral("dd.MM.yyyy, hh:mm:ss"));
+}
+
+QString name(const TAnwenderNamen& namen, int nummer) {
+    if (namen) {
+        if (auto k = namen(nummer))
+            return *k;
+    }
+    return QStringLiteral("(%1)").arg(nummer);
+}
+
+bool bekannt(const TAnwenderNamen& namen, int nummer) { return namen && namen(nummer).has_value(); }
+
+QString eins(std::uint8_t b) { return b != 0 ? QStringLiteral("1") : QStringLiteral("0"); }
+
+} // namespace
+
+void TNotiz::Assign(const TNotiz& quelle) {
+    Geloescht = quelle.Geloescht;
+    Gesperrt = quelle.Gesperrt;
+    Wichtig = quelle.Wichtig;
+    Zeitstempel = quelle.Zeitstempel;
+    Ersteller = quelle.Ersteller;
+    HV = quelle.HV;
+    Kategorie = quelle.Kategorie;
+    Textposition = -1;
+    Textlaenge = 0;
+}
+
+TRegisterArt TNotizen::Beschreibung() {
+    return {QStringLiteral("notizen_004"), 3, QStringLiteral("Notiz-Datei nicht gefunden oder gesperrt!"),
+            QStringLiteral("s_StNotizen"), false};
+}
+
+TNotizen::TNotizen(std::shared_ptr<const TStoreUmgebung> umgebung,
+                   std::function<TNotizAnsicht()> ansicht, IStatusEmpfaenger* besitzer)
+    : TRegister<TNotiz>(std::move(umgebung), Beschreibung(), besitzer), ansicht_(std::move(ansicht)) {
+    Einrichten();
+}
+
+void TNotizen::Vorbelegen(TNotiz& e) const {
+    TRegister<TNotiz>::Vorbelegen(e);
+    e.Kategorie = 1;
+}
+
+QByteArray TNotizen::Ansicht() {
+    const TNotizAnsicht a = ansicht_ ? ansicht_() : TNotizAnsicht{};
+    geladeneAnsicht_ = a;
+    return QByteArray::number(a.anwender) + (a.alleBenutzer ? "A" : "a") + (a.nurWichtige ? "W" : "w");
+}
+
+bool TNotizen::Sichtbar(const TNotiz& n) const {
+    const TNotizAnsicht& a = geladeneAnsicht_;
+    return (a.alleBenutzer || n.HV == a.anwender) && (!a.nurWichtige || n.Wichtig != 0);
+}
+
+QString TNotizen::Textdatei(const QString& ordner, const TAnwenderNamen& namen) {
+    return Exportieren(ordner, QStringLiteral("notizen.txt"), namen, false);
+}
+
+QString TNotizen::TextdateiAlle(const QString& ordner, const TAnwenderNamen& namen) {
+    return Exportieren(ordner, QStringLiteral("notizenalle.txt"), namen, true);
+}
+
+QString TNotizen::Exportieren(const QString& ordner, const QString& dateiname,
+                              const TAnwenderNamen& namen, bool alle) {
+    std::vector<NotizSatz> saetze;
+    {
+        TDatei d = TDatei::oeffnen(DatPfad(), TDatei::Modus::LesenSchreiben, umgebung().wartezeit);
+        d.sperren(0, 0, false, umgebung().wartezeit);
+        const QByteArray b = d.lesen(0, GanzeSaetze(d));
+        saetze.resize(static_cast<std::size_t>(b.size() / SatzGroesse));
+        if (!saetze.empty())
+            std::memcpy(saetze.data(), b.constData(), static_cast<std::size_t>(b.size()));
+    }
+    TexteLaden();
+
+    QString s;
+    const auto zeile = [&s](const QString& z) { s += z + QStringLiteral("\r\n"); };
+    zeile(QStringLiteral("Notizdatei vom ") + exportZeit(umgebung().jetzt()));
+    for (const char* z : {"Erklärungen:", "Nr: Nummer der Notiz.", "gel.: Notiz gelöscht?",
+                          "ges.: Notiz gesperrt?", "w: Notiz wichtig?", "k: Kathegorie der Notiz",
+                          "er: Ersteller der Notiz.", "HV: HV der Notiz", "Darunter Inhalt der Notiz", ""})
+        zeile(QString::fromUtf8(z));
+
+    const auto eintrag = [&](const NotizSatz& n) {
+        s += QStringLiteral("Nr:%1, gel.:%2, gesp.:%3, w:%4, e:%5, HV:%6\r\n%7\r\n\r\n")
+                 .arg(QString::number(n.Nummer), eins(n.Geloescht), eins(n.Gesperrt), eins(n.Wichtig),
+                      name(namen, n.Ersteller), name(namen, n.HV),
+                      Win1252::dekodieren(TextBytes(n.Textposition, n.Textlaenge)));
+    };
+    if (alle) {
+        zeile(QStringLiteral("Alle Notizen:"));
+        for (const auto& n : saetze)
+            eintrag(n);
+    } else {
+        zeile(QStringLiteral("Gesperrte Notizen: "));
+        for (const auto& n : saetze) {
+            if (n.Gesperrt != 0)
+                eintrag(n);
+        }
+        zeile(QStringLiteral("Ersteller nicht bekannt: "));
+        for (const auto& n : saetze) {
+            if (!bekannt(namen, n.Ersteller))
+                eintrag(n);
+        }
+        zeile(QStringLiteral("HV nicht bekannt:"));
+        for (const auto& n : saetze) {
+            if (!bekannt(namen, n.HV))
+                eintrag(n);
+        }
+    }
+
+    if (!QDir().mkpath(ordner)) {
+        throw StoreFehler(FehlerArt::EinAusgabe,
+                          QStringLiteral("Der Ordner \"%1\" lässt sich nicht anlegen.").arg(ordner));
+    }
+    const QString pfad = QDir(ordner).absoluteFilePath(dateiname);
+    Dateisystem::atomarSchreiben(pfad, Win1252::kodieren(s));
+    return pfad;
+}

@@ -1,0 +1,38 @@
+#include "Anwesenheit.h"
+
+namespace {
+
+TDatei oeffnen(const QString& datenverzeichnis) {
+    QString pfad = datenverzeichnis;
+    if (!pfad.endsWith(QLatin1Char('/')))
+        pfad += QLatin1Char('/');
+    pfad += TAnwesenheit::dateiname();
+    TDatei d = TDatei::versuchen(pfad, TDatei::Modus::Anlegen);
+    if (!d.offen()) {
+        throw StoreFehler(FehlerArt::NichtGefunden,
+                          QStringLiteral("Im Datenverzeichnis \"%1\" lässt sich \"%2\" nicht anlegen: %3")
+                              .arg(datenverzeichnis, TAnwesenheit::dateiname(),
+                                   Dateisystem::systemFehler(d.fehler())));
+    }
+    return d;
+}
+
+} // namespace
+
+std::unique_ptr<TAnwesenheit> TAnwesenheit::anmelden(const QString& datenverzeichnis) {
+    TDatei d = oeffnen(datenverzeichnis);
+    if (!d.versucheSperre(0, 1, false)) {
+        throw StoreFehler(FehlerArt::Belegt,
+                          QStringLiteral("Im Datenverzeichnis \"%1\" läuft gerade eine Reorganisation. "
+                                         "Bitte warte, bis sie fertig ist.")
+                              .arg(datenverzeichnis));
+    }
+    return std::unique_ptr<TAnwesenheit>(new TAnwesenheit(std::move(d)));
+}
+
+std::unique_ptr<TAnwesenheit> TAnwesenheit::alleinAnmelden(const QString& datenverzeichnis) {
+    TDatei d = oeffnen(datenverzeichnis);
+    if (!d.versucheSperre(0, 1, true))
+        return nullptr;
+    return std::unique_ptr<TAnwesenheit>(new TAnwesenheit(std::move(d)));
+}

@@ -1,0 +1,262 @@
+#include "Datei.h"
+
+#include <QFileInfo>
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
+
+namespace {
+
+using Uhr = std::chrono::steady_clock;
+constexpr auto Pause = std::chrono::milliseconds(20);
+
+QByteArray nativ(const QString& pfad) { return QFile::encodeName(pfad); }
+
+} // namespace
+
+QString Dateisystem::systemFehler(int fehler) {
+    return QString::fromLocal8Bit(std::strerror(fehler));
+}
+
+TDatei::TDatei(TDatei&& o) noexcept : fd_(o.fd_), fehler_(o.fehler_), pfad_(std::move(o.pfad_)) {
+    o.fd_ = -1;
+}
+
+TDatei& TDatei::operator=(TDatei&& o) noexcept {
+    if (this != &o) {
+        if (fd_ >= 0)
+            ::close(fd_);
+        fd_ = o.fd_;
+        fehler_ = o.fehler_;
+        pfad_ = std::move(o.pfad_);
+        o.fd_ = -1;
+    }
+    return *this;
+}
+
+TDatei::~TDatei() {
+    if (fd_ >= 0)
+        ::close(fd_);
+}
+
+TDatei TDatei::versuchen(const QString& pfad, Modus modus) {
+    TDatei d;
+    d.pfad_ = pfad;
+    int flags = O_CLOEXEC;
+    switch (modus) {
+    case Modus::Lesen:
+        flags |= O_RDONLY;
+        break;
+    case Modus::LesenSchreiben:
+        flags |= O_RDWR;
+        break;
+    case Modus::Anlegen:
+        flags |= O_RDWR | O_CREAT;
+        break;
+    }
+    do {
+        d.fd_ = ::open(nativ(pfad).constData(), flags, 0666);
+    } while (d.fd_ < 0 && errno == EINTR);
+    d.fehler_ = d.fd_ < 0 ? errno : 0;
+    return d;
+}
+
+TDatei TDatei::oeffnen(const QString& pfad, Modus modus, std::chrono::milliseconds wartezeit) {
+    const auto ende = Uhr::now() + wartezeit;
+    for (;;) {
+        TDatei d = versuchen(pfad, modus);
+        if (d.offen())
+            return d;
+        if (Uhr::now() >= ende) {
+            const QString ordner = QFileInfo(pfad).absolutePath();
+            throw StoreFehler(FehlerArt::NichtGefunden,
+                              QStringLiteral("Die Datei \"%1\" lässt sich nicht öffnen (%2).\r\n"
+                                             "Ist das Datenverzeichnis \"%3\" erreichbar?")
+                                  .arg(pfad, Dateisystem::systemFehler(d.fehler()), ordner));
+        }
+        std::this_thread::sleep_for(Pause);
+    }
+}
+
+void TDatei::eaFehler(const char* was) const {
+    const int e = errno;
+    throw StoreFehler(FehlerArt::EinAusgabe,
+                      QStringLiteral("Ein- oder Ausgabefehler beim %1 der Datei \"%2\": %3")
+                          .arg(QString::fromLatin1(was), pfad_, Dateisystem::systemFehler(e)));
+}
+
+std::int64_t TDatei::groesse() const {
+    struct stat st {};
+    if (::fstat(fd_, &st) != 0)
+        eaFehler("Prüfen");
+    return st.st_size;
+}
+
+TDatei::Kennung TDatei::kennung() const {
+    struct stat st {};
+    if (::fstat(fd_, &st) != 0)
+        eaFehler("Prüfen");
+    return {static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)};
+}
+
+QByteArray TDatei::lesen(std::int64_t pos, std::int64_t laenge) const {
+    QByteArray puffer;
+    if (laenge <= 0)
+        return puffer;
+    puffer.resize(static_cast<qsizetype>(laenge));
+    std::int64_t gelesen = 0;
+    while (gelesen < laenge) {
+        const ssize_t n = ::pread(fd_, puffer.data() + gelesen,
+                                  static_cast<size_t>(laenge - gelesen), pos + gelesen);
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            eaFehler("Lesen");
+        }
+        if (n == 0)
+            break;
+        gelesen += n;
+    }
+    puffer.truncate(static_cast<qsizetype>(gelesen));
+    return puffer;
+}
+
+void TDatei::lesenIn(std::int64_t pos, void* ziel, std::int64_t laenge) const {
+    auto* z = static_cast<char*>(ziel);
+    std::int64_t gelesen = 0;
+    while (gelesen < laenge) {
+        const ssize_t n =
+            ::pread(fd_, z + gelesen, static_cast<size_t>(laenge - gelesen), pos + gelesen);
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            eaFehler("Lesen");
+        }
+        if (n == 0) {
+            errno = EIO;
+            eaFehler("Lesen");
+        }
+        gelesen += n;
+    }
+}
+
+void TDatei::schreiben(std::int64_t pos, const void* daten, std::int64_t laenge) const {
+    const auto* q = static_cast<const char*>(daten);
+    std::int64_t geschrieben = 0;
+    while (geschrieben < laenge) {
+        const ssize_t n = ::pwrite(fd_, q + geschrieben,
+                                   static_cast<size_t>(laenge - geschrieben), pos + geschrieben);
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            eaFehler("Schreiben");
+        }
+        geschrieben += n;
+    }
+}
+
+void TDatei::kuerzen(std::int64_t laenge) const {
+    if (::ftruncate(fd_, laenge) != 0)
+        eaFehler("Kürzen");
+}
+
+void TDatei::sichern() const {
+    if (::fsync(fd_) != 0)
+        eaFehler("Sichern");
+}
+
+bool TDatei::versucheSperre(std::int64_t pos, std::int64_t laenge, bool exklusiv) const {
+    struct flock fl {};
+    fl.l_type = static_cast<short>(exklusiv ? F_WRLCK : F_RDLCK);
+    fl.l_whence = SEEK_SET;
+    fl.l_start = pos;
+    fl.l_len = laenge;
+    fl.l_pid = 0;
+    for (;;) {
+        if (::fcntl(fd_, F_OFD_SETLK, &fl) == 0)
+            return true;
+        if (errno == EINTR)
+            continue;
+        if (errno == EAGAIN || errno == EACCES)
+            return false;
+        eaFehler("Sperren");
+    }
+}
+
+void TDatei::sperren(std::int64_t pos, std::int64_t laenge, bool exklusiv,
+                     std::chrono::milliseconds wartezeit) const {
+    const auto ende = Uhr::now() + wartezeit;
+    auto pause = std::chrono::microseconds(200);
+    while (!versucheSperre(pos, laenge, exklusiv)) {
+        if (Uhr::now() >= ende)
+            throw StoreFehler(FehlerArt::Belegt,
+                              QStringLiteral("Die Datei \"%1\" ist zu lange von einem anderen "
+                                             "Arbeitsplatz belegt. Bitte versuch es gleich noch "
+                                             "einmal.")
+                                  .arg(pfad_));
+        std::this_thread::sleep_for(pause);
+        pause = std::min<std::chrono::microseconds>(pause * 2, Pause);
+    }
+}
+
+void TDatei::entsperren(std::int64_t pos, std::int64_t laenge) const {
+    struct flock fl {};
+    fl.l_type = F_UNLCK;
+    fl.l_whence = SEEK_SET;
+    fl.l_start = pos;
+    fl.l_len = laenge;
+    if (::fcntl(fd_, F_OFD_SETLK, &fl) != 0)
+        eaFehler("Entsperren");
+}
+
+bool Dateisystem::existiert(const QString& pfad) {
+    struct stat st {};
+    return ::stat(nativ(pfad).constData(), &st) == 0;
+}
+
+void Dateisystem::ordnerSichern(const QString& ordner) {
+    const int fd = ::open(nativ(ordner).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd >= 0) {
+        // Some network file systems refuse fsync on folders; the rename itself stands.
+        (void)::fsync(fd);
+        ::close(fd);
+    }
+}
+
+void Dateisystem::umbenennen(const QString& von, const QString& nach) {
+    if (::rename(nativ(von).constData(), nativ(nach).constData()) != 0) {
+        const int e = errno;
+        throw StoreFehler(FehlerArt::EinAusgabe,
+                          QStringLiteral("\"%1\" lässt sich nicht in \"%2\" umbenennen: %3")
+                              .arg(von, nach, systemFehler(e)));
+    }
+    ordnerSichern(QFileInfo(nach).absolutePath());
+}
+
+void Dateisystem::loeschen(const QString& pfad) {
+    if (::unlink(nativ(pfad).constData()) != 0 && errno != ENOENT) {
+        const int e = errno;
+        throw StoreFehler(FehlerArt::EinAusgabe, QStringLiteral("\"%1\" lässt sich nicht löschen: %2")
+                                                     .arg(pfad, systemFehler(e)));
+    }
+}
+
+void Dateisystem::atomarSchreiben(const QString& pfad, const QByteArray& inhalt) {
+    const QString temp = pfad + QStringLiteral(".neu");
+    {
+        TDatei d = TDatei::versuchen(temp, TDatei::Modus::Anlegen);
+        if (!d.offen()) {
+            throw StoreFehler(FehlerArt::EinAusgabe,
+                              QStringLiteral("\"%1\" lässt sich nicht anlegen: %2")
+                                  .arg(temp, systemFehler(d.fehler())));
+        }
+        d.kuerzen(0);
+        d.schreiben(0, inhalt);
+        d.sichern();
+    }
+    umbenennen(temp, pfad);
+}

@@ -1,0 +1,38 @@
+#include "Datum.h"
+
+#include <cmath>
+
+namespace {
+constexpr double MsProTag = 86400000.0;
+}
+
+double Datum::ausDatum(const QDate& d) {
+    return d.isValid() ? static_cast<double>(Basis.daysTo(d)) : 0.0;
+}
+
+double Datum::ausZeitpunkt(const QDateTime& zeitpunkt) {
+    if (!zeitpunkt.isValid())
+        return 0.0;
+    const double tage = static_cast<double>(Basis.daysTo(zeitpunkt.date()));
+    const double anteil = zeitpunkt.time().msecsSinceStartOfDay() / MsProTag;
+    return tage >= 0 ? tage + anteil : tage - anteil;
+}
+
+QDate Datum::zuDatum(double tage) {
+    if (!std::isfinite(tage) || std::fabs(tage) > 3.0e6)
+        return {};
+    return Basis.addDays(static_cast<qint64>(std::trunc(tage)));
+}
+
+QDateTime Datum::zuZeitpunkt(double tage) {
+    if (tage == 0.0 || !std::isfinite(tage) || std::fabs(tage) > 3.0e6)
+        return {};
+    const double ganz = std::trunc(tage);
+    auto ms = static_cast<qint64>(std::llround(std::fabs(tage - ganz) * MsProTag));
+    qint64 tag = static_cast<qint64>(ganz);
+    if (ms >= static_cast<qint64>(MsProTag)) { // rounding reached midnight
+        ms = 0;
+        tag += tage >= 0 ? 1 : -1;
+    }
+    return QDateTime(Basis.addDays(tag), QTime::fromMSecsSinceStartOfDay(static_cast<int>(ms)));
+}

@@ -1,0 +1,17 @@
+#pragma once
+
+#include <QDate>
+#include <QDateTime>
+
+// Dates and times in the record files: an 8-byte double counting days since
+// 1899-12-30, the time of day as the fraction; 0 means "not set". Before 1899-12-30
+// the whole part counts backwards while the fraction still runs forwards through the
+// day (-1.25 is 1899-12-29 06:00), as the files were always written.
+namespace Datum {
+inline const QDate Basis{1899, 12, 30};
+
+double ausDatum(const QDate& d);
+double ausZeitpunkt(const QDateTime& zeitpunkt); // local wall-clock time, to the millisecond
+QDate zuDatum(double tage);
+QDateTime zuZeitpunkt(double tage); // local time; invalid for 0
+} // namespace Datum

@@ -1,0 +1,65 @@
+#pragma once
+
+#include "Datei.h"
+#include "Umgebung.h"
+
+#include <QDir>
+#include <cstring>
+#include <type_traits>
+
+// Moves a register from an older record format to the current one: the old record
+// file is copied unchanged into the backup folder, every record is rebuilt field by
+// field by `umwandeln`, and the old memo file takes the new memo name. Every file is
+// written under a temporary name and renamed into place, and the old record file goes
+// last, so a crash at any moment leaves something the next start simply migrates again.
+// Returns whether a migration ran (the old file existed).
+template <class Alt, class Neu, class Umwandeln>
+bool FormatMigrieren(const TStoreUmgebung& u, const QString& altBasis, const QString& neuBasis,
+                     bool mitMemo, Umwandeln umwandeln, const QString& meldung) {
+    static_assert(std::is_trivially_copyable_v<Alt> && std::is_trivially_copyable_v<Neu>);
+    const QString altDat = u.datenverzeichnis + altBasis + QStringLiteral(".dat");
+    if (!Dateisystem::existiert(altDat))
+        return false;
+
+    QByteArray alt;
+    {
+        TDatei d = TDatei::oeffnen(altDat, TDatei::Modus::Lesen, u.wartezeit);
+        alt = d.lesen(0, d.groesse());
+    }
+    if (alt.size() % static_cast<qsizetype>(sizeof(Alt)) != 0) {
+        throw StoreFehler(FehlerArt::Beschaedigt,
+                          QStringLiteral("Die Datei \"%1\" ist beschädigt: %2 Bytes sind keine ganze "
+                                         "Zahl von Sätzen zu %3 Bytes.")
+                              .arg(altDat)
+                              .arg(alt.size())
+                              .arg(sizeof(Alt)));
+    }
+
+    const QString sicherung = u.sicherungsverzeichnis();
+    if (!QDir().mkpath(sicherung)) {
+        throw StoreFehler(FehlerArt::EinAusgabe,
+                          QStringLiteral("Der Sicherungsordner \"%1\" lässt sich nicht anlegen.").arg(sicherung));
+    }
+    Dateisystem::atomarSchreiben(sicherung + altBasis + QStringLiteral(".dat"), alt);
+
+    const qsizetype n = alt.size() / static_cast<qsizetype>(sizeof(Alt));
+    QByteArray neu;
+    neu.reserve(n * static_cast<qsizetype>(sizeof(Neu)));
+    for (qsizetype i = 0; i < n; ++i) {
+        Alt a;
+        std::memcpy(&a, alt.constData() + i * static_cast<qsizetype>(sizeof(Alt)), sizeof a);
+        const Neu s = umwandeln(a);
+        neu.append(reinterpret_cast<const char*>(&s), sizeof s);
+    }
+    Dateisystem::atomarSchreiben(u.datenverzeichnis + neuBasis + QStringLiteral(".dat"), neu);
+
+    if (mitMemo) {
+        const QString altTxm = u.datenverzeichnis + altBasis + QStringLiteral(".txm");
+        if (Dateisystem::existiert(altTxm))
+            Dateisystem::umbenennen(altTxm, u.datenverzeichnis + neuBasis + QStringLiteral(".txm"));
+    }
+    Dateisystem::loeschen(altDat);
+    Dateisystem::ordnerSichern(u.datenverzeichnis);
+    u.informieren(meldung);
+    return true;
+}

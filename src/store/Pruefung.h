@@ -1,0 +1,84 @@
+#pragma once
+
+#include "Datei.h"
+#include "Register.h"
+
+#include <QString>
+#include <QStringList>
+#include <cstring>
+
+// A read-only check of one register's files, for administrators: the record file a
+// whole number of records, every Nummer equal to its position, every memo reference
+// inside the memo file. Creates nothing and changes nothing.
+struct TPruefergebnis {
+    QString name;
+    bool ok = true;
+    QString zusammenfassung; // one line
+};
+
+template <class Item>
+TPruefergebnis RegisterPruefen(const TStoreUmgebung& u, const TRegisterArt& art) {
+    using Satz = typename Item::Satz;
+    constexpr qsizetype groesse = sizeof(Satz);
+    constexpr bool mitTexten = Item::Texte.size() > 0;
+    TPruefergebnis e;
+    e.name = art.dateiBasisname;
+    const QString dat = u.datenverzeichnis + art.dateiBasisname + QStringLiteral(".dat");
+    const QString txm = u.datenverzeichnis + art.dateiBasisname + QStringLiteral(".txm");
+    const bool datDa = Dateisystem::existiert(dat);
+    const bool txmDa = Dateisystem::existiert(txm);
+    if (!datDa) {
+        e.zusammenfassung = QStringLiteral("nicht vorhanden (wird beim ersten Öffnen angelegt)");
+        return e;
+    }
+    if (mitTexten && !txmDa) {
+        e.ok = false;
+        e.zusammenfassung = QStringLiteral("FEHLER: die Textdatei %1.txm fehlt").arg(art.dateiBasisname);
+        return e;
+    }
+    TDatei d = TDatei::oeffnen(dat, TDatei::Modus::Lesen, u.wartezeit);
+    d.sperren(0, 0, false, u.wartezeit);
+    const QByteArray alle = d.lesen(0, d.groesse());
+    std::int64_t textGroesse = 0;
+    if constexpr (mitTexten) {
+        TDatei t = TDatei::oeffnen(txm, TDatei::Modus::Lesen, u.wartezeit);
+        textGroesse = t.groesse();
+    }
+
+    QStringList fehler;
+    if (alle.size() % groesse != 0) {
+        fehler << QStringLiteral("%1 Bytes sind keine ganze Zahl von Sätzen zu %2 Bytes (%3 Bytes zu viel)")
+                      .arg(alle.size())
+                      .arg(groesse)
+                      .arg(alle.size() % groesse);
+    }
+    const qsizetype n = alle.size() / groesse;
+    int falscheNummer = 0, falscherVerweis = 0;
+    QString ersteNummer, ersterVerweis;
+    for (qsizetype i = 0; i < n; ++i) {
+        Satz s;
+        std::memcpy(&s, alle.constData() + i * groesse, sizeof s);
+        if (s.Nummer != i + 1 && falscheNummer++ == 0)
+            ersteNummer = QStringLiteral("Satz %1 hat die Nummer %2").arg(i + 1).arg(s.Nummer);
+        for (const auto& f : Item::Texte) {
+            const std::int64_t pos = s.*(f.position);
+            const std::int64_t len = s.*(f.laenge);
+            const bool gut = (pos == -1 && len >= 0) || (pos >= 0 && len >= 0 && pos + len <= textGroesse);
+            if (!gut && falscherVerweis++ == 0)
+                ersterVerweis = QStringLiteral("Satz %1 verweist auf Position %2, Länge %3").arg(i + 1).arg(pos).arg(len);
+        }
+    }
+    if (falscheNummer > 0)
+        fehler << QStringLiteral("%1 Sätze mit falscher Nummer (%2)").arg(falscheNummer).arg(ersteNummer);
+    if (falscherVerweis > 0)
+        fehler << QStringLiteral("%1 Textverweise außerhalb der Textdatei (%2)").arg(falscherVerweis).arg(ersterVerweis);
+
+    if (fehler.isEmpty()) {
+        e.zusammenfassung = mitTexten ? QStringLiteral("in Ordnung (%1 Sätze, %2 Bytes Text)").arg(n).arg(textGroesse)
+                                      : QStringLiteral("in Ordnung (%1 Sätze)").arg(n);
+    } else {
+        e.ok = false;
+        e.zusammenfassung = QStringLiteral("FEHLER: ") + fehler.join(QStringLiteral("; "));
+    }
+    return e;
+}

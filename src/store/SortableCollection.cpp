@@ -1,0 +1,171 @@
+#include "SortableCollection.h"
+
+#include "Windows1252.h"
+#include "Zaehler.h"
+
+#include <algorithm>
+#include <cstring>
+#include <limits>
+
+namespace {
+// Bytes at the end of the known memo copy that must still be there, unchanged,
+// before only the appended part is read.
+constexpr std::int64_t Stichprobe = 4096;
+} // namespace
+
+TSortableCollection::TSortableCollection(std::shared_ptr<const TStoreUmgebung> umgebung,
+                                         int zaehlerplatz, IStatusEmpfaenger* besitzer)
+    : umgebung_(std::move(umgebung)), zaehlerplatz_(zaehlerplatz), besitzer_(besitzer) {
+    Zaehler::pruefenOderAnlegen(*umgebung_);
+}
+
+TSortableCollection::~TSortableCollection() = default;
+
+void TSortableCollection::setBasisname(const QString& dateiBasisname) {
+    basisname_ = umgebung_->datenverzeichnis + dateiBasisname;
+}
+
+bool TSortableCollection::IstAktuell() {
+    if (zaehlerplatz_ < 0)
+        return false;
+    const std::int64_t wert = Zaehler::lesen(*umgebung_, zaehlerplatz_);
+    if (wert == gemerkterZaehler_)
+        return true;
+    gemerkterZaehler_ = wert;
+    return false;
+}
+
+void TSortableCollection::AenderungMelden() {
+    if (zaehlerplatz_ >= 0)
+        Zaehler::erhoehen(*umgebung_, zaehlerplatz_);
+}
+
+void TSortableCollection::TextpufferVerwerfen() {
+    textpuffer_.clear();
+    textpufferGueltig_ = false;
+}
+
+void TSortableCollection::TexteLaden() {
+    TDatei d = TDatei::oeffnen(TxmPfad(), TDatei::Modus::Lesen, umgebung_->wartezeit);
+    // Shared against appenders, so a text that is being written is read whole or not at all.
+    d.sperren(TDatei::AnhaengeSperre, 1, false, umgebung_->wartezeit);
+    const auto kennung = d.kennung();
+    const std::int64_t groesse = d.groesse();
+    const std::int64_t bekannt = textpuffer_.size();
+
+    bool nurAnhaengen = textpufferGueltig_ && kennung == textKennung_ && groesse >= bekannt;
+    if (nurAnhaengen && bekannt > 0) {
+        const std::int64_t n = std::min(Stichprobe, bekannt);
+        nurAnhaengen = d.lesen(bekannt - n, n) ==
+                       QByteArrayView(textpuffer_.constData() + (bekannt - n), static_cast<qsizetype>(n));
+    }
+    if (nurAnhaengen) {
+        if (groesse > bekannt)
+            textpuffer_.append(d.lesen(bekannt, groesse - bekannt));
+    } else {
+        textpufferGueltig_ = false;
+        textpuffer_ = d.lesen(0, groesse);
+    }
+    textKennung_ = kennung;
+    textpufferGueltig_ = true;
+}
+
+QString TSortableCollection::TextLesen(std::int32_t position, std::int32_t laenge) const {
+    if (position == -1 || laenge <= 0)
+        return {};
+    const std::int64_t groesse = textpuffer_.size();
+    if (position < 0 || std::int64_t{position} + laenge > groesse) {
+        QByteArray da;
+        if (position >= 0 && position < groesse)
+            da = textpuffer_.mid(position, laenge);
+        umgebung_->informieren(QStringLiteral("position:%1 länge:%2 text:\"%3\"")
+                                   .arg(position)
+                                   .arg(laenge)
+                                   .arg(Win1252::dekodieren(da)));
+        return {};
+    }
+    return Win1252::dekodieren(QByteArrayView(textpuffer_.constData() + position, laenge));
+}
+
+QByteArray TSortableCollection::TextBytes(std::int32_t position, std::int32_t laenge,
+                                          bool* ganz) const {
+    if (ganz)
+        *ganz = true;
+    if (position == -1 || laenge <= 0)
+        return {};
+    const std::int64_t groesse = textpuffer_.size();
+    if (position < 0 || position >= groesse) {
+        if (ganz)
+            *ganz = false;
+        return {};
+    }
+    if (std::int64_t{position} + laenge > groesse && ganz)
+        *ganz = false;
+    return textpuffer_.mid(position, laenge);
+}
+
+TSortableCollection::TextVerweis TSortableCollection::TextAnhaengen(const QString& text) {
+    return BytesAnhaengen(Win1252::kodieren(text));
+}
+
+TSortableCollection::TextVerweis TSortableCollection::BytesAnhaengen(const QByteArray& bytes) {
+    TextVerweis v;
+    if (bytes.isEmpty())
+        return v;
+    {
+        TDatei d = TDatei::oeffnen(TxmPfad(), TDatei::Modus::LesenSchreiben, umgebung_->wartezeit);
+        // Reading the size and writing behind it is one step for all workstations.
+        d.sperren(TDatei::AnhaengeSperre, 1, true, umgebung_->wartezeit);
+        const std::int64_t pos = d.groesse();
+        if (pos + bytes.size() > std::numeric_limits<std::int32_t>::max()) {
+            throw StoreFehler(FehlerArt::EinAusgabe,
+                              QStringLiteral("Die Textdatei \"%1\" ist voll (2 GB). Bitte reorganisieren.")
+                                  .arg(TxmPfad()));
+        }
+        d.schreiben(pos, bytes);
+        v.position = static_cast<std::int32_t>(pos);
+        v.laenge = static_cast<std::int32_t>(bytes.size());
+    }
+    TexteLaden();
+    return v;
+}
+
+int TSortableCollection::ElementeVergleichen(const void*, int, int) const { return 0; }
+
+void TSortableCollection::ElementeTauschen(void* feld, std::size_t groesse, int i, int j) const {
+    auto* a = static_cast<unsigned char*>(feld) + static_cast<std::size_t>(i) * groesse;
+    auto* b = static_cast<unsigned char*>(feld) + static_cast<std::size_t>(j) * groesse;
+    for (std::size_t k = 0; k < groesse; ++k)
+        std::swap(a[k], b[k]);
+}
+
+void TSortableCollection::FeldSortieren(void* feld, int anzahl, std::size_t groesse, int von,
+                                        int bis) const {
+    if (anzahl == 0)
+        return;
+    for (;;) {
+        int i = von;
+        int j = bis;
+        int p = (von + bis) / 2;
+        do {
+            while (ElementeVergleichen(feld, i, p) < 0)
+                ++i;
+            while (ElementeVergleichen(feld, j, p) > 0)
+                --j;
+            if (i <= j) {
+                ElementeTauschen(feld, groesse, i, j);
+                if (p == i)
+                    p = j;
+                else if (p == j)
+                    p = i;
+                ++i;
+                --j;
+            }
+        } while (i <= j);
+        if (von < j)
+            FeldSortieren(feld, anzahl, groesse, von, j);
+        if (i >= bis)
+            break;
+        von = i;
+    }
+}

@@ -1,0 +1,76 @@
+#pragma once
+
+#include "Datei.h"
+#include "Fehler.h"
+#include "Umgebung.h"
+
+#include <QByteArray>
+#include <QString>
+#include <cstdint>
+#include <memory>
+#include <utility>
+
+// What every register shares: the change counter, the memo file with its copy in
+// memory, the owner window for status sounds and the sort of suggestion arrays.
+// `TRegister` adds the records on top.
+class TSortableCollection {
+public:
+    TSortableCollection(std::shared_ptr<const TStoreUmgebung> umgebung, int zaehlerplatz,
+                        IStatusEmpfaenger* besitzer);
+    virtual ~TSortableCollection();
+    TSortableCollection(const TSortableCollection&) = delete;
+    TSortableCollection& operator=(const TSortableCollection&) = delete;
+
+    // True when nobody wrote to the register since this store last looked.
+    bool IstAktuell();
+    // Tells every workstation, this one included, that the register changed.
+    void AenderungMelden();
+
+    // Brings the memo copy up to date: only the appended bytes while the memo file
+    // only grew, the whole file after it was replaced.
+    void TexteLaden();
+    // The text at a memo reference, from the copy in memory. A reference past the end
+    // tells the user "position:%d länge:%d text:..." and yields an empty text.
+    QString TextLesen(std::int32_t position, std::int32_t laenge) const;
+    // The raw bytes at a memo reference, quietly: `ganz` tells whether all were there.
+    QByteArray TextBytes(std::int32_t position, std::int32_t laenge, bool* ganz = nullptr) const;
+    struct TextVerweis {
+        std::int32_t position = -1;
+        std::int32_t laenge = 0;
+    };
+    // Appends the text (Windows-1252) behind everything in the memo file; the empty
+    // text is (-1, 0) and writes nothing.
+    TextVerweis TextAnhaengen(const QString& text);
+    TextVerweis BytesAnhaengen(const QByteArray& bytes);
+    const QByteArray& Textpuffer() const { return textpuffer_; }
+
+    virtual int ElementeVergleichen(const void* feld, int i, int j) const;
+    void ElementeTauschen(void* feld, std::size_t groesse, int i, int j) const;
+    void FeldSortieren(void* feld, int anzahl, std::size_t groesse, int von, int bis) const;
+
+    IStatusEmpfaenger* Besitzer() const { return besitzer_; }
+    void setBesitzer(IStatusEmpfaenger* b) { besitzer_ = b; }
+    const TStoreUmgebung& umgebung() const { return *umgebung_; }
+    int Zaehlerplatz() const { return zaehlerplatz_; }
+    // Data directory + file base name, without extension.
+    const QString& Basisname() const { return basisname_; }
+    QString DatPfad() const { return basisname_ + QStringLiteral(".dat"); }
+    QString TxmPfad() const { return basisname_ + QStringLiteral(".txm"); }
+
+protected:
+    void setBasisname(const QString& dateiBasisname);
+    // The next load reads the files whatever the counter says.
+    void NeuLadenErzwingen() { gemerkterZaehler_ = -1; }
+    // Forgets the memo copy (after the memo file was replaced).
+    void TextpufferVerwerfen();
+
+private:
+    std::shared_ptr<const TStoreUmgebung> umgebung_;
+    std::int64_t gemerkterZaehler_ = -1;
+    int zaehlerplatz_;
+    QByteArray textpuffer_;
+    TDatei::Kennung textKennung_;
+    bool textpufferGueltig_ = false;
+    IStatusEmpfaenger* besitzer_;
+    QString basisname_;
+};

@@ -1,0 +1,71 @@
+#include "Zaehler.h"
+
+#include "Datei.h"
+
+#include <cerrno>
+
+#include <QtEndian>
+
+namespace {
+
+QString pfad(const TStoreUmgebung& u) { return u.datenverzeichnis + Zaehler::dateiname(); }
+
+[[noreturn]] void nichtGefunden() {
+    throw StoreFehler(FehlerArt::NichtGefunden, QStringLiteral("DZ-Datei nicht gefunden oder gesperrt!"));
+}
+
+void groessePruefen(const TDatei& d) {
+    const auto g = d.groesse();
+    if (g != Zaehler::DateiGroesse) {
+        throw StoreFehler(FehlerArt::Beschaedigt,
+                          QStringLiteral("DZ-Datei \"%1\" ist beschädigt: %2 statt %3 Bytes.")
+                              .arg(d.pfad())
+                              .arg(g)
+                              .arg(Zaehler::DateiGroesse));
+    }
+}
+
+void platzPruefen(int platz) {
+    if (platz < 0 || platz >= Zaehler::Plaetze)
+        throw StoreFehler(FehlerArt::Ungueltig, QStringLiteral("Zählerplatz %1 gibt es nicht.").arg(platz));
+}
+
+} // namespace
+
+void Zaehler::pruefenOderAnlegen(const TStoreUmgebung& u) {
+    const QString p = pfad(u);
+    TDatei d = TDatei::versuchen(p, TDatei::Modus::LesenSchreiben);
+    if (!d.offen() && d.fehler() == ENOENT)
+        d = TDatei::versuchen(p, TDatei::Modus::Anlegen);
+    if (!d.offen())
+        nichtGefunden();
+    // A file that is still empty was just created, here or by another workstation a
+    // moment ago; whoever holds the lock first fills it, the other finds it filled.
+    if (d.groesse() == 0) {
+        d.sperren(0, 0, true, u.wartezeit);
+        if (d.groesse() == 0) {
+            const QByteArray nullen(static_cast<qsizetype>(DateiGroesse), '\0');
+            d.schreiben(0, nullen);
+        }
+    }
+    groessePruefen(d);
+}
+
+std::int64_t Zaehler::lesen(const TStoreUmgebung& u, int platz) {
+    platzPruefen(platz);
+    TDatei d = TDatei::oeffnen(pfad(u), TDatei::Modus::LesenSchreiben, u.wartezeit);
+    d.sperren(platz * 8, 8, false, u.wartezeit);
+    std::int64_t wert = 0;
+    d.lesenIn(platz * 8, &wert, 8);
+    return qFromLittleEndian(wert);
+}
+
+void Zaehler::erhoehen(const TStoreUmgebung& u, int platz) {
+    platzPruefen(platz);
+    TDatei d = TDatei::oeffnen(pfad(u), TDatei::Modus::LesenSchreiben, u.wartezeit);
+    d.sperren(platz * 8, 8, true, u.wartezeit);
+    std::int64_t wert = 0;
+    d.lesenIn(platz * 8, &wert, 8);
+    wert = qToLittleEndian(qFromLittleEndian(wert) + 1);
+    d.schreiben(platz * 8, &wert, 8);
+}
