@@ -1,0 +1,68 @@
+// Codecs and types that the record layouts are made of.
+
+#include "store/Datum.h"
+#include "store/ShortString.h"
+#include "store/Windows1252.h"
+
+#include <cmath>
+#include <gtest/gtest.h>
+
+TEST(Windows1252, JedesByteUeberlebtDenWegHinUndZurueck) {
+    QByteArray alle;
+    for (int i = 0; i < 256; ++i)
+        alle.append(static_cast<char>(i));
+    bool ok = false;
+    EXPECT_EQ(Win1252::kodieren(Win1252::dekodieren(alle), &ok), alle);
+    EXPECT_TRUE(ok);
+}
+
+TEST(Windows1252, ZeichenUndIhreBytes) {
+    EXPECT_EQ(Win1252::kodieren(QStringLiteral("€äöüßÄÖÜ„“–")),
+              QByteArray("\x80\xe4\xf6\xfc\xdf\xc4\xd6\xdc\x84\x93\x96"));
+    EXPECT_EQ(Win1252::dekodieren(QByteArray("Gr\xfc\xdf\x65 \x80")), QStringLiteral("Grüße €"));
+    bool ok = true;
+    // One '?' per character, also for a character outside the basic plane.
+    EXPECT_EQ(Win1252::kodieren(QStringLiteral("a😀bΩ"), &ok), QByteArray("a?b?"));
+    EXPECT_FALSE(ok);
+    EXPECT_EQ(Win1252::ersterNichtDarstellbarer(QStringLiteral("abΩc")), QChar(0x03A9));
+    EXPECT_TRUE(Win1252::darstellbar(QStringLiteral("Straße 5, 12345 Köln\r\n")));
+}
+
+TEST(ShortString, KuerztAufKapazitaetUndMeldetEs) {
+    ShortString<5> s{};
+    EXPECT_TRUE(s.setzen(QStringLiteral("Müll")));
+    EXPECT_EQ(s.laenge, 4);
+    EXPECT_EQ(s.text(), QStringLiteral("Müll"));
+    EXPECT_FALSE(s.setzen(QStringLiteral("Müllabfuhr")));
+    EXPECT_EQ(s.laenge, 5);
+    EXPECT_EQ(s.text(), QStringLiteral("Mülla"));
+    EXPECT_EQ(sizeof(ShortString<30>), 31u);
+    // A damaged length byte never reads beyond the capacity.
+    s.laenge = 200;
+    EXPECT_EQ(s.text().size(), 5);
+}
+
+TEST(Datum, TageszaehlungWieInDenDateien) {
+    struct Fall {
+        double tage;
+        QDateTime erwartet;
+    };
+    const Fall faelle[] = {
+        {1.0, QDateTime(QDate(1899, 12, 31), QTime(0, 0))},
+        {-1.25, QDateTime(QDate(1899, 12, 29), QTime(6, 0))},
+        {45000.5, QDateTime(QDate(2023, 3, 15), QTime(12, 0))},
+        {46371.75, QDateTime(QDate(2026, 12, 15), QTime(18, 0))},
+        {2.0 - 0.1 / 86400000.0, QDateTime(QDate(1900, 1, 1), QTime(0, 0))}, // rounds up to midnight
+    };
+    for (const Fall& f : faelle) {
+        EXPECT_EQ(Datum::zuZeitpunkt(f.tage), f.erwartet) << f.tage;
+        if (f.tage == std::trunc(f.tage * 4) / 4) {
+            EXPECT_DOUBLE_EQ(Datum::ausZeitpunkt(f.erwartet), f.tage);
+        }
+    }
+    EXPECT_FALSE(Datum::zuZeitpunkt(0.0).isValid());
+    EXPECT_FALSE(Datum::zuZeitpunkt(1e300).isValid());
+    const QDateTime t(QDate(2026, 2, 28), QTime(23, 59, 59, 999));
+    EXPECT_EQ(Datum::zuZeitpunkt(Datum::ausZeitpunkt(t)), t);
+    EXPECT_EQ(Datum::zuDatum(Datum::ausDatum(QDate(2024, 2, 29))), QDate(2024, 2, 29));
+}
