@@ -31,7 +31,10 @@ void TTestMandant::schreiben(const QString& name, const QByteArray& inhalt) cons
 
 bool TTestMandant::gibt(const QString& name) const { return QFile::exists(pfad(name)); }
 
-QString AdminProgramm() { return QString::fromLocal8Bit(qgetenv("TAVRION_ADMIN")); }
+QString AdminProgramm() {
+    const QByteArray anders = qgetenv("TAVRION_ADMIN");
+    return anders.isEmpty() ? QStringLiteral(TAVRION_ADMIN_PFAD) : QString::fromLocal8Bit(anders);
+}
 
 int AdminStarten(const QStringList& args, QString* aus, QString* fehler, const QStringList& umgebung) {
     QProcess p;

@@ -33,3 +33,13 @@ QString AdminProgramm();
 // Runs tavrion-admin; returns the exit code, fills stdout and stderr.
 int AdminStarten(const QStringList& args, QString* aus = nullptr, QString* fehler = nullptr,
                  const QStringList& umgebung = {});
+
+// Readable QString output in test failures.
+#include <ostream>
+inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+inline void PrintTo(const QStringList& l, std::ostream* os) {
+    *os << '{';
+    for (qsizetype i = 0; i < l.size(); ++i)
+        *os << (i ? ", \"" : "\"") << l[i].toStdString() << '"';
+    *os << '}';
+}
