@@ -1,0 +1,125 @@
+#include "MSDatumCombo.h"
+
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+
+namespace {
+
+const char* const Woerter[] = {"vorgestern", "gestern", "heute", "nächster Tag", "übermorgen",
+                               "Sonntag", "Montag", "Dienstag", "Mitwoch", "Donnerstag",
+                               "Freitag", "Samstag"};
+constexpr int MitwochIndex = 8;
+
+const char* const Wochentage[] = {"Montag", "Dienstag", "Mittwoch", "Donnerstag",
+                                  "Freitag", "Samstag", "Sonntag"};
+
+} // namespace
+
+std::function<QDate()> TMSDatumCombo::heute = [] { return QDate::currentDate(); };
+
+TMSDatumCombo::TMSDatumCombo(QWidget* parent) : QComboBox(parent) {
+    setEditable(true);
+    setInsertPolicy(QComboBox::NoInsert);
+    setCompleter(nullptr);
+    connect(lineEdit(), &QLineEdit::textEdited, this, [this] { auswerten(false); });
+    connect(this, &QComboBox::textActivated, this, [this] { auswerten(false); });
+}
+
+void TMSDatumCombo::Einrichten(QLabel* wochentag) {
+    const QString text = currentText();
+    clear();
+    for (const char* w : Woerter)
+        addItem(QString::fromUtf8(w));
+    setEditText(text);
+    wochentag_ = wochentag;
+    auswerten(false);
+}
+
+QDate TMSDatumCombo::TextAlsDatum(const QString& text) {
+    const QString t = text.trimmed();
+    for (const char* format : {"dd.MM.yyyy", "d.M.yyyy"}) {
+        const QDate d = QDate::fromString(t, QString::fromLatin1(format));
+        if (d.isValid())
+            return d;
+    }
+    return {};
+}
+
+QDate TMSDatumCombo::Datum() const { return TextAlsDatum(currentText()); }
+
+void TMSDatumCombo::setDatum(const QDate& d) {
+    setEditText(d.isValid() ? DatumAlsText(d) : QString());
+    auswerten(false);
+}
+
+void TMSDatumCombo::auswerten(bool allesMarkieren) {
+    if (inAuswertung_)
+        return;
+    inAuswertung_ = true;
+    const QString text = currentText();
+    if (text.size() > 1) {
+        int gefunden = -1;
+        for (int i = 0; i < 12; ++i) {
+            if (QString::fromUtf8(Woerter[i]).startsWith(text, Qt::CaseInsensitive))
+                gefunden = i;
+        }
+        // The list keeps its old spelling, but the right one finds Wednesday too.
+        if (gefunden < 0 && QStringLiteral("Mittwoch").startsWith(text, Qt::CaseInsensitive))
+            gefunden = MitwochIndex;
+        if (gefunden >= 0) {
+            QDate d = heute();
+            if (gefunden <= 4) {
+                d = d.addDays(gefunden - 2);
+            } else {
+                const int wochentag = gefunden == 5 ? 7 : gefunden - 5; // Monday = 1
+                do
+                    d = d.addDays(1);
+                while (d.dayOfWeek() != wochentag);
+            }
+            setEditText(DatumAlsText(d));
+            lineEdit()->selectAll();
+        } else if (allesMarkieren) {
+            lineEdit()->selectAll();
+        }
+    } else if (allesMarkieren) {
+        lineEdit()->selectAll();
+    }
+    if (wochentag_) {
+        const QDate d = Datum();
+        if (d.isValid())
+            wochentag_->setText(QStringLiteral("(%1)").arg(QString::fromUtf8(Wochentage[d.dayOfWeek() - 1])));
+    }
+    inAuswertung_ = false;
+}
+
+void TMSDatumCombo::keyPressEvent(QKeyEvent* e) {
+    int tage = 0;
+    const QString t = e->text();
+    if (t == QLatin1String("+"))
+        tage = 1;
+    else if (t == QLatin1String("-"))
+        tage = -1;
+    else if (t == QLatin1String("*"))
+        tage = 7;
+    else if (t == QLatin1String("_"))
+        tage = -7;
+    if (tage == 0) {
+        QComboBox::keyPressEvent(e);
+        return;
+    }
+    e->accept();
+    const QDate d = Datum();
+    if (!d.isValid()) {
+        if (onFehler)
+            onFehler();
+        return;
+    }
+    setEditText(DatumAlsText(d.addDays(tage)));
+    auswerten(true);
+}
+
+void TMSDatumCombo::focusOutEvent(QFocusEvent* e) {
+    QComboBox::focusOutEvent(e);
+    auswerten(false);
+}

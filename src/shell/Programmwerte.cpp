@@ -1,0 +1,6 @@
+#include "Programmwerte.h"
+
+TProgrammwerte& Programmwerte() {
+    static TProgrammwerte werte;
+    return werte;
+}

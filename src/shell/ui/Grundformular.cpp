@@ -1,0 +1,57 @@
+#include "Grundformular.h"
+
+#include "Fensterliste.h"
+#include "access/Sound.h"
+#include "shell/Programmwerte.h"
+
+#include <QCloseEvent>
+#include <QMenuBar>
+
+TGrundformular::TGrundformular(TFensterliste& fensterliste) : fensterliste_(fensterliste) {
+    setAttribute(Qt::WA_DeleteOnClose);
+    Hauptmenue_Datei = menuBar()->addMenu(QStringLiteral("&Datei"));
+    Hauptmenue_Datei->setObjectName(QStringLiteral("Hauptmenue_Datei"));
+    Datei_Beenden = Hauptmenue_Datei->addAction(QStringLiteral("&Beenden"));
+    Datei_Beenden->setObjectName(QStringLiteral("Datei_Beenden"));
+    Datei_Beenden->setShortcut(QKeySequence(Qt::ALT | Qt::Key_F4));
+    connect(Datei_Beenden, &QAction::triggered, this, &QWidget::close);
+    Hauptmenue_Fenster = menuBar()->addMenu(QStringLiteral("&Fenster"));
+    Hauptmenue_Fenster->setObjectName(QStringLiteral("Hauptmenue_Fenster"));
+}
+
+TGrundformular::~TGrundformular() {
+    // A window that goes without a close event still leaves the list.
+    if (!geschlossen_)
+        fensterliste_.FensterSchliessen(this, modalResult_);
+}
+
+bool TGrundformular::FensterOeffnen(bool alsKind) { return fensterliste_.FensterOeffnen(this, alsKind); }
+
+void TGrundformular::Zeigen() {
+    showMaximized();
+    raise();
+    activateWindow();
+}
+
+void TGrundformular::status(const QString& klangname, bool an) { ::status(klangname, an); }
+
+void TGrundformular::statusWeg(bool an) { ::statusWeg(an); }
+
+void TGrundformular::status(const QString& klangname) { status(klangname, Programmwerte().debugSound2); }
+
+void TGrundformular::statusWeg() { statusWeg(Programmwerte().debugSound2); }
+
+void TGrundformular::closeEvent(QCloseEvent* e) {
+    if (geschlossen_) {
+        e->accept();
+        return;
+    }
+    if (!DarfSchliessen()) {
+        e->ignore();
+        return;
+    }
+    geschlossen_ = true;
+    e->accept();
+    fensterliste_.FensterSchliessen(this, modalResult_);
+    Geschlossen();
+}

@@ -1,0 +1,244 @@
+#include "ListenFormular.h"
+
+#include "Fensterliste.h"
+#include "Meldungen.h"
+#include "access/Sound.h"
+#include "access/ui/MSMemo.h"
+#include "shell/Programmwerte.h"
+
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMenuBar>
+#include <QRandomGenerator>
+#include <QScrollBar>
+#include <QTimer>
+#include <QToolBar>
+#include <QTreeView>
+#include <QVBoxLayout>
+
+namespace {
+
+QAction* aktion(QWidget* fenster, const char* name, const QString& text, const QKeySequence& taste) {
+    auto* a = new QAction(text, fenster);
+    a->setObjectName(QString::fromLatin1(name));
+    if (!taste.isEmpty())
+        a->setShortcut(taste);
+    fenster->addAction(a);
+    return a;
+}
+
+} // namespace
+
+TbListenFormular::TbListenFormular(TFensterliste& fensterliste) : TGrundformular(fensterliste) {
+    auto* mitte = new QWidget(this);
+    auto* spalte = new QVBoxLayout(mitte);
+    lbKopf = new QLabel(mitte);
+    lbKopf->setObjectName(QStringLiteral("lbKopf"));
+    liEintraege = new QTreeView(mitte);
+    liEintraege->setObjectName(QStringLiteral("liEintraege"));
+    liEintraege->setAccessibleName(QStringLiteral("Einträge"));
+    liEintraege->setModel(&modell_);
+    liEintraege->setRootIsDecorated(false);
+    liEintraege->setItemsExpandable(false);
+    liEintraege->setUniformRowHeights(true);
+    liEintraege->setSelectionMode(QAbstractItemView::SingleSelection);
+    liEintraege->setSelectionBehavior(QAbstractItemView::SelectRows);
+    liEintraege->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    liEintraege->setAllColumnsShowFocus(true);
+    liEintraege->setContextMenuPolicy(Qt::CustomContextMenu);
+    QFont schrift(QStringLiteral("Times New Roman"));
+    schrift.setStyleHint(QFont::Serif);
+    liEintraege->setFont(schrift);
+    MeEintrag = new TMSMemo(mitte);
+    MeEintrag->setObjectName(QStringLiteral("MeEintrag"));
+    MeEintrag->setAccessibleName(QStringLiteral("Text des Eintrags"));
+    MeEintrag->setReadOnly(true);
+    MeEintrag->setMaximumHeight(160);
+    LbStatus1 = new QLabel(mitte);
+    LbStatus1->setObjectName(QStringLiteral("LbStatus1"));
+    spalte->addWidget(lbKopf);
+    spalte->addWidget(liEintraege, 1);
+    spalte->addWidget(MeEintrag);
+    spalte->addWidget(LbStatus1);
+    setCentralWidget(mitte);
+
+    akNeu = aktion(this, "akNeu", QStringLiteral("Neu"), QKeySequence(Qt::CTRL | Qt::Key_N));
+    akAendern = aktion(this, "akAendern", QStringLiteral("Ändern"), QKeySequence(Qt::Key_Return));
+    akAendern->setShortcuts({QKeySequence(Qt::Key_Return), QKeySequence(Qt::Key_Enter)});
+    akKopieren = aktion(this, "akKopieren", QStringLiteral("Kopieren"), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_N));
+    akLoeschen = aktion(this, "akLoeschen", QStringLiteral("Löschen"), QKeySequence(Qt::Key_Delete));
+    akSuchen = aktion(this, "akSuchen", QStringLiteral("Suchen"), QKeySequence(Qt::CTRL | Qt::Key_F));
+    akWeitersuchen = aktion(this, "akWeitersuchen", QStringLiteral("Weitersuchen"), QKeySequence(Qt::Key_F3));
+    akAktualisieren = aktion(this, "akAktualisieren", QStringLiteral("Aktualisieren"), QKeySequence(Qt::Key_F5));
+    connect(akNeu, &QAction::triggered, this, [this] { EintragNeu(); });
+    connect(akAendern, &QAction::triggered, this, [this] { EintragAendern(); });
+    connect(akKopieren, &QAction::triggered, this, [this] { EintragKopieren(); });
+    connect(akLoeschen, &QAction::triggered, this, [this] { akLoeschenExecute(); });
+    connect(akSuchen, &QAction::triggered, this, [this] {
+        QString text = Programmwerte().suchtext;
+        if (!Texteingabe(QStringLiteral("Suchen nach..."), QStringLiteral("Suchtext:"), text, 30))
+            return;
+        Programmwerte().suchtext = text;
+        suchenAusfuehren(true);
+    });
+    connect(akWeitersuchen, &QAction::triggered, this, [this] { suchenAusfuehren(false); });
+    connect(akAktualisieren, &QAction::triggered, this, [this] { ListeAktualisieren(); });
+
+    // Menus between "Datei" and "Fenster".
+    QAction* vorFenster = Hauptmenue_Fenster->menuAction();
+    Hauptmenue_Bearbeiten = new QMenu(QStringLiteral("&Bearbeiten"), this);
+    Hauptmenue_Bearbeiten->setObjectName(QStringLiteral("Hauptmenue_Bearbeiten"));
+    Hauptmenue_Bearbeiten->addActions({akSuchen, akWeitersuchen});
+    Hauptmenue_Eintraege = new QMenu(QStringLiteral("&Einträge"), this);
+    Hauptmenue_Eintraege->setObjectName(QStringLiteral("Hauptmenue_Eintraege"));
+    Hauptmenue_Eintraege->addActions({akNeu, akAendern, akKopieren, akLoeschen});
+    Hauptmenue_Ansicht = new QMenu(QStringLiteral("&Ansicht"), this);
+    Hauptmenue_Ansicht->setObjectName(QStringLiteral("Hauptmenue_Ansicht"));
+    Ansicht_Kalenderwoche = Hauptmenue_Ansicht->addAction(QStringLiteral("Kalender&woche anzeigen"));
+    Ansicht_Kalenderwoche->setObjectName(QStringLiteral("Ansicht_Kalenderwoche"));
+    Ansicht_Kalenderwoche->setCheckable(true);
+    Ansicht_Kalenderwoche->setVisible(false);
+    Ansicht_Kalenderwoche->setEnabled(false);
+    Hauptmenue_Ansicht->addAction(akAktualisieren);
+    menuBar()->insertMenu(vorFenster, Hauptmenue_Bearbeiten);
+    menuBar()->insertMenu(vorFenster, Hauptmenue_Eintraege);
+    menuBar()->insertMenu(vorFenster, Hauptmenue_Ansicht);
+
+    pmEintraege = new QMenu(this);
+    pmEintraege->setObjectName(QStringLiteral("pmEintraege"));
+    pmEintraege->addActions({akNeu, akAendern, akLoeschen, akKopieren, akSuchen, akWeitersuchen, akAktualisieren});
+    connect(liEintraege, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint& p) { pmEintraege->popup(liEintraege->viewport()->mapToGlobal(p)); });
+
+    tb = addToolBar(QStringLiteral("Werkzeugleiste"));
+    tb->setObjectName(QStringLiteral("tb"));
+    tb->addActions({akNeu, akAendern, akLoeschen, akSuchen, akWeitersuchen});
+    tb->setFocusPolicy(Qt::NoFocus);
+
+    tiStart = new QTimer(this);
+    tiStart->setObjectName(QStringLiteral("tiStart"));
+    tiStart->setSingleShot(true);
+    tiStart->setInterval(50);
+    connect(tiStart, &QTimer::timeout, this, [this] { starten(); });
+
+    connect(liEintraege, &QAbstractItemView::doubleClicked, this, [this] { EintragAendern(); });
+    connect(liEintraege->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            [this](const QModelIndex& jetzt) {
+                if (!jetzt.isValid())
+                    return;
+                Auswahl = jetzt.row();
+                EintragAnzeigen();
+            });
+    liEintraege->installEventFilter(this);
+    MeEintrag->installEventFilter(this);
+    setFocusProxy(liEintraege);
+}
+
+bool TbListenFormular::eventFilter(QObject* o, QEvent* e) {
+    if ((o == liEintraege || o == MeEintrag) && e->type() == QEvent::KeyPress &&
+        static_cast<QKeyEvent*>(e)->key() == Qt::Key_Escape) {
+        close();
+        return true;
+    }
+    return TGrundformular::eventFilter(o, e);
+}
+
+void TbListenFormular::SpaltenSetzen(const QStringList& titel) {
+    modell_.SpaltenSetzen(QStringList{QStringLiteral("  ")} + titel);
+    for (int s = 0; s < modell_.columnCount(); ++s)
+        liEintraege->resizeColumnToContents(s);
+    breitenAusInhalt_ = true;
+}
+
+void TbListenFormular::ZeileHinzufuegen(QStringList werte) { modell_.ZeileHinzufuegen(std::move(werte)); }
+
+void TbListenFormular::ListeAktualisieren() {
+    QHeaderView* kopf = liEintraege->header();
+    QList<int> breiten;
+    for (int s = 0; s < modell_.columnCount(); ++s)
+        breiten << kopf->sectionSize(s);
+    const int gerollt = liEintraege->verticalScrollBar()->value();
+
+    modell_.FuellenBeginnen();
+    ListeFuellen();
+    modell_.FuellenBeenden();
+
+    if (breitenAusInhalt_ && modell_.rowCount() > 0) {
+        // The first rows decide the widths; from then on they stay as the user left them.
+        for (int s = 0; s < modell_.columnCount(); ++s)
+            liEintraege->resizeColumnToContents(s);
+        breitenAusInhalt_ = false;
+    } else {
+        for (int s = 0; s < breiten.size() && s < modell_.columnCount(); ++s)
+            kopf->resizeSection(s, breiten[s]);
+    }
+
+    if (Wiederfinden != -1)
+        Auswahl = Wiederfinden;
+    if (Auswahl > modell_.rowCount() - 1)
+        Auswahl = modell_.rowCount() - 1;
+    liEintraege->verticalScrollBar()->setValue(gerollt);
+    AuswahlZeigen();
+}
+
+void TbListenFormular::AuswahlZeigen() {
+    if (Auswahl >= 0 && Auswahl < modell_.rowCount()) {
+        const QModelIndex i = modell_.index(Auswahl, 0);
+        QSignalBlocker sperre(liEintraege->selectionModel());
+        liEintraege->selectionModel()->setCurrentIndex(
+            i, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+        liEintraege->scrollTo(i, QAbstractItemView::EnsureVisible);
+    }
+    if (isVisible())
+        liEintraege->setFocus();
+    EintragAnzeigen();
+}
+
+void TbListenFormular::EintragAnzeigen() {
+    LbStatus1->setText(QStringLiteral("%1/%2")
+                           .arg(Auswahl >= 0 && Auswahl < Zeilenzahl() ? QString::number(Auswahl + 1) : QString())
+                           .arg(Zeilenzahl()));
+}
+
+void TbListenFormular::suchenAusfuehren(bool vonAnfang) {
+    Suchen(vonAnfang);
+    AuswahlZeigen();
+}
+
+void TbListenFormular::akLoeschenExecute() {
+    SoundAbspielen(QStringLiteral("s_Loesch%1").arg(QRandomGenerator::global()->bounded(1, 6)));
+    ListeAktualisieren();
+}
+
+bool TbListenFormular::KindOeffnen(TGrundformular* kind, std::function<void()> fortsetzung) {
+    Fortsetzung = std::move(fortsetzung);
+    if (!kind->FensterOeffnen(true)) {
+        Fortsetzung = nullptr;
+        return false;
+    }
+    return true;
+}
+
+void TbListenFormular::showEvent(QShowEvent* e) {
+    TGrundformular::showEvent(e);
+    const int i = Fensterliste().IndexVon(this);
+    if (i >= 0)
+        Ergebnis = Fensterliste().Eintraege()[i].Ergebnis;
+    tiStart->start();
+}
+
+void TbListenFormular::starten() {
+    if (Fortsetzung)
+        QMetaObject::invokeMethod(this, [this] { fortsetzen(); }, Qt::QueuedConnection);
+    else
+        ListeAktualisieren();
+}
+
+void TbListenFormular::fortsetzen() {
+    std::function<void()> f = std::move(Fortsetzung);
+    Fortsetzung = std::move(Fortsetzung2);
+    Fortsetzung2 = nullptr;
+    if (f)
+        f();
+}

@@ -1,0 +1,78 @@
+#include "ListenModell.h"
+
+void TListenModell::SpaltenSetzen(const QStringList& titel) {
+    beginResetModel();
+    titel_ = titel;
+    zeilen_.clear();
+    endResetModel();
+}
+
+void TListenModell::Leeren() {
+    if (imFuellen_) {
+        zeilen_.clear();
+        return;
+    }
+    beginResetModel();
+    zeilen_.clear();
+    endResetModel();
+}
+
+void TListenModell::FuellenBeginnen() {
+    beginResetModel();
+    imFuellen_ = true;
+    zeilen_.clear();
+}
+
+void TListenModell::FuellenBeenden() {
+    imFuellen_ = false;
+    endResetModel();
+}
+
+void TListenModell::ZeileHinzufuegen(QStringList werte) {
+    if (imFuellen_) {
+        zeilen_.push_back(std::move(werte));
+        return;
+    }
+    const int n = static_cast<int>(zeilen_.size());
+    beginInsertRows({}, n, n);
+    zeilen_.push_back(std::move(werte));
+    endInsertRows();
+}
+
+int TListenModell::rowCount(const QModelIndex& p) const {
+    return p.isValid() ? 0 : static_cast<int>(zeilen_.size());
+}
+
+int TListenModell::columnCount(const QModelIndex& p) const { return p.isValid() ? 0 : static_cast<int>(titel_.size()); }
+
+QString TListenModell::Zeilentext(int zeile) const {
+    const QStringList& z = zeilen_[static_cast<std::size_t>(zeile)];
+    QStringList teile;
+    for (int s = 0; s < z.size(); ++s) {
+        if (z[s].trimmed().isEmpty())
+            continue;
+        const QString t = s < titel_.size() ? titel_[s].trimmed() : QString();
+        teile << (t.isEmpty() ? z[s] : t + QStringLiteral(": ") + z[s]);
+    }
+    return teile.join(QStringLiteral(", "));
+}
+
+QVariant TListenModell::data(const QModelIndex& i, int rolle) const {
+    if (!i.isValid() || i.row() >= rowCount() || i.column() >= columnCount())
+        return {};
+    const QStringList& z = zeilen_[static_cast<std::size_t>(i.row())];
+    switch (rolle) {
+    case Qt::DisplayRole:
+        return i.column() < z.size() ? z[i.column()] : QString();
+    case Qt::AccessibleTextRole:
+        return Zeilentext(i.row());
+    default:
+        return {};
+    }
+}
+
+QVariant TListenModell::headerData(int abschnitt, Qt::Orientation o, int rolle) const {
+    if (o == Qt::Horizontal && rolle == Qt::DisplayRole && abschnitt < titel_.size())
+        return titel_[abschnitt];
+    return {};
+}

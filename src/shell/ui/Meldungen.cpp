@@ -1,0 +1,131 @@
+#include "Meldungen.h"
+
+#include <QApplication>
+#include <QInputDialog>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QStringList>
+
+namespace {
+
+TAntwortVorrat* vorrat = nullptr;
+
+QWidget* elternfenster() { return QApplication::activeWindow(); }
+
+} // namespace
+
+TAntwortVorrat::TAntwortVorrat(std::initializer_list<int> antworten)
+    : antworten_(antworten), vorher_(vorrat) {
+    vorrat = this;
+}
+
+TAntwortVorrat::~TAntwortVorrat() { vorrat = vorher_; }
+
+TAntwortVorrat* TAntwortVorrat::aktiv() { return vorrat; }
+
+QStringList TAntwortVorrat::texte() const {
+    QStringList l;
+    for (const Box& b : gezeigt_)
+        l << b.text;
+    return l;
+}
+
+QString TAntwortVorrat::offen() const {
+    QStringList l;
+    for (const Box& b : gezeigt_) {
+        if (b.unerwartet)
+            l << QStringLiteral("unerwartete Frage: ") + b.text;
+    }
+    if (!antworten_.empty())
+        l << QStringLiteral("%1 vorbereitete Antworten nicht gebraucht").arg(antworten_.size());
+    if (!eingaben_.empty())
+        l << QStringLiteral("%1 vorbereitete Eingaben nicht gebraucht").arg(eingaben_.size());
+    return l.join(QLatin1Char('\n'));
+}
+
+int TAntwortVorrat::nehmen(const QString& titel, const QString& text, bool frage) {
+    Box b{titel, text, 0, false};
+    if (frage) {
+        if (antworten_.empty()) {
+            b.antwort = mrAbbrechen;
+            b.unerwartet = true;
+        } else {
+            b.antwort = antworten_.front();
+            antworten_.pop_front();
+        }
+    }
+    gezeigt_ << b;
+    return b.antwort;
+}
+
+std::optional<QString> TAntwortVorrat::eingabeNehmen(const QString& titel) {
+    Box b{titel, QString(), 0, false};
+    std::optional<QString> e;
+    if (eingaben_.empty()) {
+        b.unerwartet = true;
+    } else {
+        e = eingaben_.front();
+        eingaben_.pop_front();
+    }
+    gezeigt_ << b;
+    return e;
+}
+
+bool Texteingabe(const QString& titel, const QString& beschriftung, QString& text, int maxLaenge) {
+    if (auto* v = TAntwortVorrat::aktiv()) {
+        const auto e = v->eingabeNehmen(titel);
+        if (!e)
+            return false;
+        text = e->left(maxLaenge);
+        return true;
+    }
+    QInputDialog d(elternfenster());
+    d.setWindowTitle(titel);
+    d.setLabelText(beschriftung);
+    d.setTextValue(text);
+    d.setOkButtonText(QStringLiteral("OK"));
+    d.setCancelButtonText(QStringLiteral("Abbrechen"));
+    if (auto* feld = d.findChild<QLineEdit*>())
+        feld->setMaxLength(maxLaenge);
+    if (d.exec() != QDialog::Accepted)
+        return false;
+    text = d.textValue().left(maxLaenge);
+    return true;
+}
+
+int Frage(const QString& text) {
+    const QString titel = QStringLiteral("Frage:");
+    if (auto* v = TAntwortVorrat::aktiv())
+        return v->nehmen(titel, text, true);
+    QMessageBox box(QMessageBox::Question, titel, text, QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel,
+                    elternfenster());
+    box.setEscapeButton(QMessageBox::Cancel);
+    box.setDefaultButton(QMessageBox::Yes);
+    box.button(QMessageBox::Yes)->setText(QStringLiteral("&Ja"));
+    box.button(QMessageBox::No)->setText(QStringLiteral("&Nein"));
+    box.button(QMessageBox::Cancel)->setText(QStringLiteral("Abbrechen"));
+    switch (box.exec()) {
+    case QMessageBox::Yes:
+        return mrJa;
+    case QMessageBox::No:
+        return mrNein;
+    default:
+        return mrAbbrechen;
+    }
+}
+
+namespace {
+void hinweis(const QString& titel, const QString& text) {
+    if (auto* v = TAntwortVorrat::aktiv()) {
+        v->nehmen(titel, text, false);
+        return;
+    }
+    QMessageBox box(QMessageBox::NoIcon, titel, text, QMessageBox::Ok, elternfenster());
+    box.exec();
+}
+} // namespace
+
+void Fehler(const QString& text) { hinweis(QStringLiteral("Fehler!"), text); }
+
+void Information(const QString& text) { hinweis(QStringLiteral("Information:"), text); }
