@@ -7,7 +7,6 @@ TMSCombobox::TMSCombobox(QWidget* parent) : QComboBox(parent) {
     setEditable(true);
     setInsertPolicy(QComboBox::NoInsert);
     setCompleter(nullptr); // our own completion, with the tail selected
-    lineEdit()->installEventFilter(this);
     connect(lineEdit(), &QLineEdit::textEdited, this, [this](const QString& t) { vervollstaendigen(t); });
 }
 
@@ -23,15 +22,15 @@ void TMSCombobox::vervollstaendigen(const QString& text) {
     lineEdit()->setSelection(static_cast<int>(voll.size()), caret - static_cast<int>(voll.size()));
 }
 
-bool TMSCombobox::eventFilter(QObject* o, QEvent* e) {
-    if (o == lineEdit() && e->type() == QEvent::KeyPress &&
-        static_cast<QKeyEvent*>(e)->key() == Qt::Key_Backspace) {
+void TMSCombobox::keyPressEvent(QKeyEvent* e) {
+    if (e->key() == Qt::Key_Backspace && lineEdit()) {
         QLineEdit* le = lineEdit();
         // The completed tail and the last typed character go together.
         if (le->hasSelectedText() && le->selectionStart() > 0) {
             const int start = le->selectionStart();
-            le->setSelection(start - 1, static_cast<int>(le->selectedText().size()) + 1);
+            const int ende = start + static_cast<int>(le->selectedText().size());
+            le->setSelection(ende, (start - 1) - ende);
         }
     }
-    return QComboBox::eventFilter(o, e);
+    QComboBox::keyPressEvent(e);
 }

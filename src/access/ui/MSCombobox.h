@@ -13,7 +13,7 @@ public:
     int GefundenerIndex() const { return gefunden_; }
 
 protected:
-    bool eventFilter(QObject* o, QEvent* e) override;
+    void keyPressEvent(QKeyEvent* e) override;
 
 private:
     void vervollstaendigen(const QString& text);

@@ -54,7 +54,8 @@ void TMSMemo::keyPressEvent(QKeyEvent* e) {
     const int taste = e->key();
     if (taste == Qt::Key_Tab || taste == Qt::Key_Backtab) {
         // Tab never enters the text; it moves on to the next control.
-        QPlainTextEdit::keyPressEvent(e);
+        focusNextPrevChild(taste == Qt::Key_Tab && !(e->modifiers() & Qt::ShiftModifier));
+        e->accept();
         return;
     }
     if (isReadOnly()) {
