@@ -6,6 +6,7 @@
 
 #include <QCloseEvent>
 #include <QMenuBar>
+#include <QScreen>
 
 TGrundformular::TGrundformular(TFensterliste& fensterliste) : fensterliste_(fensterliste) {
     setAttribute(Qt::WA_DeleteOnClose);
@@ -28,6 +29,9 @@ TGrundformular::~TGrundformular() {
 bool TGrundformular::FensterOeffnen(bool alsKind) { return fensterliste_.FensterOeffnen(this, alsKind); }
 
 void TGrundformular::Zeigen() {
+    // Without a window manager "maximised" means nothing; the screen's size still does.
+    if (QScreen* s = screen())
+        setGeometry(s->availableGeometry());
     showMaximized();
     raise();
     activateWindow();
