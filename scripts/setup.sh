@@ -7,6 +7,7 @@ PAKETE=(
     build-essential cmake ninja-build ccache pkg-config
     qt6-base-dev qt6-base-dev-tools
     libgtest-dev libgmock-dev googletest libbenchmark-dev
+    libsdl2-mixer-dev espeak-ng sox
 )
 
 fehlend=()
