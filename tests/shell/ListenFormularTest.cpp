@@ -131,6 +131,8 @@ TEST_F(ListenFenster, AendernKopierenUndLoeschen) {
     neuerEintrag(QStringLiteral("Bildschirmleser"), QStringLiteral("2"));
     EXPECT_EQ(namen(), QStringList({"Bildschirmleser", "Lupe"}));
     EXPECT_EQ(liste->Auswahl, 0); // the new record is selected
+    // A screen reader gets the whole row from any of its cells.
+    EXPECT_EQ(liste->Modell().index(1, 2).data(Qt::AccessibleTextRole).toString(), QStringLiteral("Name: Lupe, Menge: 1"));
 
     // Change the quantity of "Lupe" and give it a remark.
     taste(Qt::Key_Down);
