@@ -9,6 +9,8 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFormLayout>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QTest>
@@ -69,6 +71,17 @@ TEST_F(Formular, FehlermeldungUndKopfzeile) {
                                      "Es müssen gültige Datumswerte eingegeben werden"});
     f->KopfzeileSetzen(Datum::ausZeitpunkt(QDateTime(QDate(2026, 12, 15), QTime(14, 5))), QStringLiteral("Bea"));
     EXPECT_EQ(f->edKopfzeile->text(), QStringLiteral("geändert am 15.12.2026, um 14:05 Uhr, erstellt von Bea"));
+}
+
+TEST_F(Formular, AusblendenNimmtFeldUndBeschriftungWeg) {
+    auto* lb = new QLabel(QStringLiteral("&Feld:"), f);
+    lb->setBuddy(ed);
+    f->Felder()->addRow(lb, ed);
+    f->show();
+    f->Ausblenden({ed});
+    EXPECT_FALSE(ed->isVisible());
+    EXPECT_FALSE(ed->isEnabled());
+    EXPECT_FALSE(lb->isVisible());
 }
 
 TEST(Meldungen, VorratUndEchteBox) {

@@ -1,5 +1,7 @@
 #include "MSDatumCombo.h"
 
+#include "access/Sound.h"
+
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -22,6 +24,7 @@ TMSDatumCombo::TMSDatumCombo(QWidget* parent) : QComboBox(parent) {
     setEditable(true);
     setInsertPolicy(QComboBox::NoInsert);
     setCompleter(nullptr);
+    onFehler = [] { Fehlerton(); };
     connect(lineEdit(), &QLineEdit::textEdited, this, [this] { auswerten(false); });
     connect(this, &QComboBox::textActivated, this, [this] { auswerten(false); });
 }

@@ -20,7 +20,7 @@ public:
 
     // Today, for the day words; tests set a fixed day.
     static std::function<QDate()> heute;
-    // Played when a shift key meets a text that is no date.
+    // When a shift key meets a text that is no date; the error sound by default.
     std::function<void()> onFehler;
 
     static QDate TextAlsDatum(const QString& text);
