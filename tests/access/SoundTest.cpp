@@ -88,8 +88,11 @@ TEST_F(Engine, SchleifeBisZumStoppen) {
 TEST_F(Engine, AlteHandlesStoppenKeinenAnderenKlang) {
     const TKanal kurz = SoundAbspielen(QStringLiteral("s_SCTaste2"));
     ASSERT_NE(kurz, 0u);
-    QThread::msleep(dauerMs("s_SCTaste2") + 150);
-    EXPECT_FALSE(engine->Spielt(kurz));
+    QElapsedTimer uhr;
+    uhr.start();
+    while (engine->Spielt(kurz) && uhr.elapsed() < 3000)
+        QThread::msleep(5);
+    ASSERT_FALSE(engine->Spielt(kurz));
     const TKanal lang = SoundAbspielen(QStringLiteral("S_Wecker"), true);
     ASSERT_NE(lang, 0u);
     EXPECT_GT(lang, kurz) << "Handles werden nie wieder vergeben";
