@@ -1,0 +1,188 @@
+#include "Startablauf.h"
+
+#include "access/Sound.h"
+#include "access/Statussound.h"
+#include "shell/Programmwerte.h"
+#include "shell/Systemhilfen.h"
+#include "shell/ui/Meldungen.h"
+#include "store/Anwesenheit.h"
+
+#include <QDir>
+#include <QFile>
+
+namespace {
+const char* const StoreKlaenge[] = {"s_StErstelleAdressen",        "s_StErstelleArtikel",  "s_StErstelleNotizen",
+                                    "s_StErstelleReparaturauftraege", "s_StErstellePost",     "s_StErstelleRechnungen",
+                                    "s_StErstelleSeriennummern",   "s_StErstelleTermine",  "s_StErstelleVorgangsliste"};
+}
+
+TStartablauf::TStartablauf(TStartumgebung umgebung) : umgebung_(std::move(umgebung)) {}
+
+TStartablauf::~TStartablauf() = default;
+
+void TStartablauf::klang(const char* name) {
+    status(QString::fromLatin1(name), befehlszeile.debugSound1);
+    ton();
+}
+
+void TStartablauf::ton() {
+    if (toene_)
+        toene_->NaechsterTon();
+    ++toene;
+}
+
+bool TStartablauf::ordnerAnlegen(const QString& pfad) { return QDir().mkpath(pfad); }
+
+// A file the root folder needs: copied from the program's "daten" folder when missing.
+bool TStartablauf::dateiPruefen(const QString& name) {
+    const QString ziel = DateiImOrdner(wurzel, name);
+    if (QFile::exists(ziel)) {
+        ton();
+        return true;
+    }
+    const QString quelle = DateiImOrdner(Ordnerpfad(umgebung_.programmordner) + QStringLiteral("daten/"), name);
+    // QFile::copy writes under a temporary name first: no half-copied file stays behind.
+    if (!QFile::exists(quelle) || !QFile::copy(quelle, ziel)) {
+        Fehler(QStringLiteral("Datei %1 nicht gefunden!").arg(name));
+        return false;
+    }
+    ton();
+    return true;
+}
+
+bool TStartablauf::Ausfuehren() {
+    // 1: sound first, so every later step can be heard.
+    befehlszeile = TBefehlszeile::Zerlegen(umgebung_.argumente);
+    Programmwerte().debugSound1 = befehlszeile.debugSound1;
+    Programmwerte().debugSound2 = befehlszeile.debugSound2;
+    if (!klangStarten || !klangStarten())
+        return false;
+    toene_ = std::make_unique<TStatussound>();
+    klang("s_StInitialisiere");
+
+    // 2
+    version = Programmversion();
+    programmtitel = QStringLiteral("Tavrion V") + version.Kurz();
+
+    // 3: the program's own folders, in the user's reach only.
+    persoenlicherOrdner = umgebung_.persoenlicherOrdner;
+    gemeinsamerOrdner = umgebung_.gemeinsamerOrdner;
+    if (persoenlicherOrdner.isEmpty()) {
+        const QString dok = Sonderordner(TSonderordner::Dokumente);
+        if (!dok.isEmpty())
+            persoenlicherOrdner = dok + QStringLiteral("/Kestrel/Tavrion/");
+    }
+    if (gemeinsamerOrdner.isEmpty()) {
+        const QString daten = Sonderordner(TSonderordner::Programmdaten);
+        if (!daten.isEmpty())
+            gemeinsamerOrdner = QDir(daten).absoluteFilePath(QStringLiteral("../Kestrel/Tavrion/"));
+    }
+    if (persoenlicherOrdner.isEmpty() || gemeinsamerOrdner.isEmpty()) {
+        Fehler(QStringLiteral("Anwendungspfade konnten nicht ermittelt werden."));
+        return false;
+    }
+    persoenlicherOrdner = Ordnerpfad(QDir::cleanPath(persoenlicherOrdner));
+    gemeinsamerOrdner = Ordnerpfad(QDir::cleanPath(gemeinsamerOrdner));
+    if (!ordnerAnlegen(persoenlicherOrdner) || !ordnerAnlegen(gemeinsamerOrdner)) {
+        Fehler(QStringLiteral("Anwendungsordner kann nicht erstellt werden!"));
+        return false;
+    }
+
+    // 4
+    Programmwerte().suchtext.clear();
+    wurzel = befehlszeile.wurzel.isEmpty() ? persoenlicherOrdner : befehlszeile.wurzel;
+
+    // 5
+    klang("s_StPruefeStammpfad");
+    if (!QFileInfo(wurzel).isDir()) {
+        // A network share is mounted by the desktop or fstab; there is nothing to reconnect here.
+        if (Frage(QStringLiteral("Der Pfad %1 konnte nicht gefunden werden.\r\nsoll er angelegt werden?").arg(wurzel)) != mrJa)
+            return false;
+        if (!ordnerAnlegen(wurzel)) {
+            Fehler(QStringLiteral("Der Pfad %1 konnte nicht gefunden werden.\r\nBitte überprüfen Sie die Aufrufparameter!")
+                       .arg(wurzel));
+            return false;
+        }
+    }
+
+    // 6 and 7
+    klang("s_StSucheDateien");
+    for (const char* name : {"rtfcbrl.cfg", "rtfcTermin.cfg", "Version.tvx"}) {
+        if (!dateiPruefen(QString::fromLatin1(name)))
+            return false;
+    }
+    const QString stf = DateiImOrdner(persoenlicherOrdner, QStringLiteral("Tavrion.stf"));
+    if (!QFile::exists(stf)) {
+        Fehler(QStringLiteral("Datei %1 konnte nicht gefunden werden.").arg(stf));
+        return false;
+    }
+    ton();
+
+    // 8 and 9
+    if (!QFile::exists(DateiImOrdner(wurzel, QStringLiteral("mandant.ini"))) && mandantAnlegen && !mandantAnlegen(*this))
+        return false;
+    if (einstellungenLesen && !einstellungenLesen(*this))
+        return false;
+    ton();
+
+    // 10: the update folders; the check itself arrives with the updater.
+    klang("s_StPruefeUpdatepfad");
+    updateOrdner = wurzel + QStringLiteral("updates/");
+    lokalerUpdateOrdner = gemeinsamerOrdner + QStringLiteral("updates/");
+    if (!ordnerAnlegen(updateOrdner) || !ordnerAnlegen(lokalerUpdateOrdner)) {
+        Fehler(QStringLiteral("Der Pfad %1 konnte nicht gefunden werden.\r\nBitte überprüfen Sie die Aufrufparameter!")
+                   .arg(updateOrdner));
+        return false;
+    }
+    ton();
+    klang("s_StSucheUpdates");
+
+    // 11
+    klang("s_StPruefeDatenpfad");
+    datenverzeichnis = wurzel + QStringLiteral("daten/");
+    sicherungsordner = wurzel + QStringLiteral("backup/");
+    if (!ordnerAnlegen(datenverzeichnis) || !ordnerAnlegen(sicherungsordner)) {
+        Fehler(QStringLiteral("Der Pfad %1 konnte nicht gefunden werden.\r\nBitte überprüfen Sie die Aufrufparameter!")
+                   .arg(datenverzeichnis));
+        return false;
+    }
+    ton();
+
+    // 14: the data must be of this program's version.
+    klang("s_StPruefeVersion");
+    QFile stempel(DateiImOrdner(wurzel, QStringLiteral("Version.tvx")));
+    if (!stempel.open(QIODevice::ReadOnly) || !stempel.readAll().startsWith(version.Kurz().toLatin1())) {
+        Fehler(QStringLiteral("Falsche Tavrion-Version!"));
+        return false;
+    }
+
+    // From here on the program works on the data directory: no reorganisation under it.
+    try {
+        anwesenheit = TAnwesenheit::anmelden(datenverzeichnis);
+    } catch (const StoreFehler& f) {
+        Fehler(f.text());
+        return false;
+    }
+
+    // 15 and 16
+    klang("s_StAnwender");
+    if (anmelden && !anmelden(*this))
+        return false;
+    klang("s_StVorlagenVorgaenge");
+    klang("s_StErstelleMeldungen");
+
+    // 17
+    for (const char* name : StoreKlaenge) {
+        klang(name);
+        aktuellerStore = QString::fromLatin1(name);
+        if (storesErstellen && !storesErstellen(*this))
+            return false;
+    }
+    klang("s_StVorlagen");
+
+    // 21: no screen reader here needs scripts of ours.
+    klang("s_StPruefeJAWSSkripte");
+    statusWeg(befehlszeile.debugSound1);
+    toene_.reset();
+    return true;
+}
