@@ -1,0 +1,68 @@
+#pragma once
+
+#include "store/Fehler.h"
+
+#include <QString>
+#include <array>
+
+struct TRBank {
+    QString Intern;
+    QString Name;
+    QString IBAN;
+    QString BIC;
+};
+
+// The fixed settings of the installation ("Tavrion.stf": letterhead, sender, logo,
+// print texts) and of the tenant ("mandant.ini" in the root folder: tenant name, banks,
+// mail accounts). Read once at start-up; changes to the files count from the next start.
+// The two mail passwords are secrets: they are only handed to the mail transport and
+// never shown, logged or written anywhere else.
+class TFesteinstellungen {
+public:
+    static QString Mandantdateiname() { return QStringLiteral("mandant.ini"); }
+
+    // `stfPfad`: the full path of "Tavrion.stf"; `wurzel`: the root folder. Missing
+    // files or keys give empty values (and port 0).
+    TFesteinstellungen(const QString& stfPfad, const QString& wurzel);
+
+    // Letterhead line 0..29; empty for any other index.
+    QString Briefkopfzeile(int index) const;
+    // Bank account 0 or 1; an empty account for any other index.
+    TRBank Bankverbindung(int index) const;
+
+    QString Logoname;
+    QString Absender;
+    QString Angebot1, Auftragsbestaetigung1, Lieferschein1, Rechnung1, Angebot2, AGBUrl, Angebot3;
+
+    struct TMailSenden {
+        QString Absendername, AbsenderEmail, Postausgangsserver;
+        int Port = 0;
+        QString Benutzername, Passwort;
+    } MailSenden;
+    struct TMailEmpfangen {
+        QString Posteingangsserver;
+        int Port = 0;
+        QString Benutzername, Passwort;
+    } MailEmpfangen;
+
+    QString Mandant; // the tenant name
+    QString Mandantpfad() const { return mandantpfad_; }
+    bool StfGefunden() const { return stfGefunden_; }
+    bool MandantGefunden() const { return mandantGefunden_; }
+
+private:
+    std::array<QString, 30> kopf_;
+    std::array<TRBank, 2> banken_;
+    QString mandantpfad_;
+    bool stfGefunden_ = false;
+    bool mandantGefunden_ = false;
+};
+
+// The full path of "mandant.ini" in `wurzel`.
+QString Mandantpfad(const QString& wurzel);
+// Creates "mandant.ini" for a new tenant: the name, empty mail and bank entries, both
+// ports 0. Readable by its owner only, since the mail passwords go into it later.
+TStatus MandantAnlegen(const QString& wurzel, const QString& name);
+// True when a user other than the owner may read the file (a warning for the
+// administrator: it may hold the mail passwords).
+bool FuerAlleLesbar(const QString& pfad);

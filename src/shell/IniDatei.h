@@ -1,0 +1,46 @@
+#pragma once
+
+#include "store/Fehler.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+
+// A Windows ini file as the old program read and wrote them: Windows-1252, CR LF,
+// section and key names without regard to case, the value everything after the first
+// "=" (commas, "=" and "%" included), blanks around it dropped and one pair of
+// enclosing quotes removed. Lines starting with ";" are comments. When a section or a
+// key appears twice, the first one counts.
+class TIniDatei {
+public:
+    TIniDatei() = default;
+    // An empty file when it does not exist or cannot be read; `gefunden` tells which.
+    static TIniDatei Lesen(const QString& pfad, bool* gefunden = nullptr);
+    static TIniDatei AusBytes(const QByteArray& inhalt);
+
+    QString Wert(const QString& abschnitt, const QString& schluessel,
+                 const QString& vorgabe = {}) const;
+    // The integer of the value; `vorgabe` when missing or no integer.
+    int Zahl(const QString& abschnitt, const QString& schluessel, int vorgabe) const;
+    bool Hat(const QString& abschnitt, const QString& schluessel) const;
+    void Setzen(const QString& abschnitt, const QString& schluessel, const QString& wert);
+
+    QByteArray Inhalt() const;
+    // Writes the whole file under a temporary name and renames it into place.
+    // `nurBesitzer`: readable and writable by its owner alone (files with secrets).
+    TStatus Speichern(const QString& pfad, bool nurBesitzer) const;
+
+    struct Eintrag {
+        QString schluessel;
+        QString wert;
+    };
+    struct Abschnitt {
+        QString name;
+        QList<Eintrag> eintraege;
+    };
+    const QList<Abschnitt>& Abschnitte() const { return abschnitte_; }
+
+private:
+    const Abschnitt* finden(const QString& name) const;
+    QList<Abschnitt> abschnitte_;
+};

@@ -1,0 +1,168 @@
+// The settings files of the old program (Windows-1252 ini files), a new tenant file,
+// the values kept per desktop user and the autostart entry.
+
+#include "hilfe/TestHilfe.h"
+#include "shell/Arbeitsplatz.h"
+#include "shell/Festeinstellungen.h"
+#include "shell/IniDatei.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+void schreiben(const QString& pfad, const QByteArray& inhalt) {
+    QFile f(pfad);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(inhalt);
+}
+
+} // namespace
+
+TEST(Einstellungen, IniWieWindowsSieLiest) {
+    // Windows-1252 bytes: "ä" = E4, "ß" = DF, "€" = 80.
+    const QByteArray text = "; Kommentar\r\n"
+                            "[MANDANT]\r\n"
+                            "name = M\xfcller & S\xf6hne, Hilfsmittel\r\n"
+                            "[Banken]\r\n"
+                            "BANK0NAME=Sparkasse Gie\xdf"
+                            "en\r\n"
+                            "Bank0Intern=\"  Haus,bank  \"\r\n"
+                            "Bank0IBAN=DE12 3456=7890 %d %s 100%\r\n"
+                            "bank0iban=der zweite zählt nicht\r\n"
+                            "ohne Gleichheitszeichen\r\n"
+                            "[emailsenden]\n" // a lone LF also ends a line
+                            "Port=587\n"
+                            "Passwort=\x80uro;=x\n"
+                            "[EmailEmpfangen]\r\n"
+                            "Port=kein Wert\r\n";
+    const TIniDatei ini = TIniDatei::AusBytes(text);
+    EXPECT_EQ(ini.Wert("Mandant", "Name"), QStringLiteral("Müller & Söhne, Hilfsmittel"));
+    EXPECT_EQ(ini.Wert("banken", "Bank0Name"), QStringLiteral("Sparkasse Gießen"));
+    EXPECT_EQ(ini.Wert("Banken", "Bank0Intern"), QStringLiteral("  Haus,bank  "));
+    EXPECT_EQ(ini.Wert("Banken", "Bank0IBAN"), QStringLiteral("DE12 3456=7890 %d %s 100%"));
+    EXPECT_EQ(ini.Wert("EMailSenden", "Passwort"), QStringLiteral("€uro;=x"));
+    EXPECT_EQ(ini.Zahl("EMailSenden", "Port", 0), 587);
+    EXPECT_EQ(ini.Zahl("EmailEmpfangen", "Port", 0), 0);
+    EXPECT_EQ(ini.Wert("Banken", "Fehlt", "vorgabe"), QStringLiteral("vorgabe"));
+    EXPECT_FALSE(ini.Hat("Banken", "ohne Gleichheitszeichen"));
+
+    // Written back: the same bytes for the same values, CR LF, Windows-1252.
+    TIniDatei neu;
+    neu.Setzen("Mandant", "Name", QStringLiteral("Müller, 100% = gut"));
+    EXPECT_EQ(neu.Inhalt(), QByteArray("[Mandant]\r\nName=M\xfcller, 100% = gut\r\n"));
+    EXPECT_EQ(TIniDatei::AusBytes(neu.Inhalt()).Wert("MANDANT", "NAME"),
+              QStringLiteral("Müller, 100% = gut"));
+}
+
+TEST(Einstellungen, FesteUndMandanteneinstellungen) {
+    TTestMandant m;
+    const QString wurzel = m.wurzel.path();
+    const QString stf = wurzel + "/Tavrion.stf";
+    schreiben(stf,
+              "[Lizenznehmer]\r\nlogoname=logo.bmp\r\nAbsender=Blindenhilfe K\xf6ln, Ring 1\r\n"
+              "Kopf00=Erste Zeile\r\nKOPF29=Letzte Zeile\r\nKopf5=keine zwei Ziffern\r\n"
+              "[Drucktexte]\r\nAGBURL=https://example.org/agb?a=1&b=2\r\nRechnung1=Zahlbar in 14 "
+              "Tagen.\r\n");
+    schreiben(wurzel + "/mandant.ini",
+              "[Mandant]\r\nName=Hilfsmittel S\xfc"
+              "d\r\n[Banken]\r\nBank1IBAN=DE99\r\n"
+              "Bank1BIC=BICX\r\n[EMailSenden]\r\nPort=25\r\nPasswort=geheim\r\n");
+    const TFesteinstellungen f(stf, wurzel);
+    EXPECT_TRUE(f.StfGefunden());
+    EXPECT_TRUE(f.MandantGefunden());
+    EXPECT_EQ(f.Logoname, QStringLiteral("logo.bmp"));
+    EXPECT_EQ(f.Absender, QStringLiteral("Blindenhilfe Köln, Ring 1"));
+    EXPECT_EQ(f.Briefkopfzeile(0), QStringLiteral("Erste Zeile"));
+    EXPECT_EQ(f.Briefkopfzeile(29), QStringLiteral("Letzte Zeile"));
+    EXPECT_EQ(f.Briefkopfzeile(5), QString()); // the key is "Kopf05"
+    EXPECT_EQ(f.Briefkopfzeile(30), QString());
+    EXPECT_EQ(f.Briefkopfzeile(-1), QString());
+    EXPECT_EQ(f.AGBUrl, QStringLiteral("https://example.org/agb?a=1&b=2"));
+    EXPECT_EQ(f.Rechnung1, QStringLiteral("Zahlbar in 14 Tagen."));
+    EXPECT_EQ(f.Mandant, QStringLiteral("Hilfsmittel Süd"));
+    EXPECT_EQ(f.Bankverbindung(1).IBAN, QStringLiteral("DE99"));
+    EXPECT_EQ(f.Bankverbindung(1).BIC, QStringLiteral("BICX"));
+    EXPECT_EQ(f.Bankverbindung(0).Name, QString());
+    EXPECT_EQ(f.Bankverbindung(2).IBAN, QString());
+    EXPECT_EQ(f.MailSenden.Port, 25);
+    EXPECT_EQ(f.MailSenden.Passwort, QStringLiteral("geheim"));
+    EXPECT_EQ(f.MailEmpfangen.Port, 0);
+
+    const TFesteinstellungen leer(wurzel + "/fehlt.stf", wurzel + "/nirgends");
+    EXPECT_FALSE(leer.StfGefunden());
+    EXPECT_FALSE(leer.MandantGefunden());
+    EXPECT_EQ(leer.Mandant, QString());
+}
+
+TEST(Einstellungen, NeueMandantendatei) {
+    TTestMandant m;
+    const QString wurzel = m.wurzel.path();
+    ASSERT_TRUE(MandantAnlegen(wurzel, QStringLiteral("Blindenhilfe Gießen, Süd")).ok());
+    const QString pfad = wurzel + "/mandant.ini";
+    QFile f(pfad);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(
+        f.readAll(),
+        QByteArray("[Mandant]\r\nName=Blindenhilfe Gie\xdf"
+                   "en, S\xfc"
+                   "d\r\n\r\n"
+                   "[EMailSenden]\r\nAbsendername=\r\nAbsenderEmail=\r\nPostausgangsserver=\r\n"
+                   "Port=0\r\nBenutzername=\r\nPasswort=\r\n\r\n"
+                   "[EmailEmpfangen]\r\nPosteingangsserver=\r\nPort=0\r\nBenutzername=\r\n"
+                   "Passwort=\r\n\r\n"
+                   "[Banken]\r\nBank0Intern=\r\nBank0Name=\r\nBank0IBAN=\r\nBank0BIC=\r\n"
+                   "Bank1Intern=\r\nBank1Name=\r\nBank1IBAN=\r\nBank1BIC=\r\n"));
+    EXPECT_EQ(QFile::permissions(pfad) & (QFile::ReadGroup | QFile::ReadOther | QFile::WriteOther),
+              QFile::Permissions());
+    EXPECT_FALSE(FuerAlleLesbar(pfad));
+    QFile::setPermissions(pfad, QFile::permissions(pfad) | QFile::ReadOther);
+    EXPECT_TRUE(FuerAlleLesbar(pfad));
+    EXPECT_EQ(TFesteinstellungen(QString(), wurzel).Mandant,
+              QStringLiteral("Blindenhilfe Gießen, Süd"));
+
+    // A root folder that cannot take the file: a failure with the path, no file.
+    const TStatus st = MandantAnlegen(wurzel + "/gibt/es/nicht", QStringLiteral("X"));
+    EXPECT_FALSE(st.ok());
+    EXPECT_TRUE(st.text().contains(wurzel + "/gibt/es/nicht/mandant.ini"))
+        << st.text().toStdString();
+}
+
+TEST(Einstellungen, LetzterAnwenderUndKonverterProDesktopBenutzer) {
+    QTemporaryDir ordner;
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, ordner.path());
+    EXPECT_EQ(Arbeitsplatz::LetzterAnwender(), 0);
+    EXPECT_EQ(Arbeitsplatz::Konverterpfad(), QString());
+    EXPECT_TRUE(Arbeitsplatz::LetzterAnwenderSetzen(7));
+    EXPECT_TRUE(Arbeitsplatz::KonverterpfadSetzen(QStringLiteral("/opt/rtfc/rtfc.exe")));
+    EXPECT_EQ(Arbeitsplatz::LetzterAnwender(), 7);
+    EXPECT_EQ(Arbeitsplatz::Konverterpfad(), QStringLiteral("/opt/rtfc/rtfc.exe"));
+    EXPECT_TRUE(QFile::exists(ordner.path() + "/Kestrel/Tavrion.conf"));
+}
+
+TEST(Einstellungen, Autostarteintrag) {
+    QTemporaryDir ordner;
+    const QString autostart = ordner.path() + "/autostart";
+    EXPECT_EQ(TAutostart::Eintragsname(QStringLiteral("Tavrion V1.70")),
+              QStringLiteral("Tavrion V1"));
+    EXPECT_EQ(TAutostart::Eintragsname(QStringLiteral("Tavrion")), QStringLiteral("Tavrion"));
+    const TAutostart a(autostart, QStringLiteral("Tavrion V1.70"),
+                       QStringLiteral("/opt/Tav rion/$HOME\\\"bin\"/tavrion"));
+    EXPECT_FALSE(a.Vorhanden());
+    // Removing what is not there does nothing and reports nothing.
+    EXPECT_TRUE(a.Entfernen().ok());
+    ASSERT_TRUE(a.Setzen().ok());
+    EXPECT_TRUE(a.Vorhanden());
+    EXPECT_EQ(a.Dateipfad(), autostart + "/Tavrion-V1.desktop");
+    QFile f(a.Dateipfad());
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(),
+              QByteArray("[Desktop Entry]\nType=Application\nName=Tavrion V1\n"
+                         "Exec=\"/opt/Tav rion/\\\\$HOME\\\\\\\\\\\\\"bin\\\\\"/tavrion\"\n"
+                         "Terminal=false\nX-GNOME-Autostart-enabled=true\n"));
+    ASSERT_TRUE(a.Entfernen().ok());
+    EXPECT_FALSE(a.Vorhanden());
+}
