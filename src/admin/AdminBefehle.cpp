@@ -1,6 +1,8 @@
 #include "AdminBefehle.h"
 
 #include "notes/Notizen.h"
+#include "shell/Anwender.h"
+#include "shell/Passwort.h"
 #include "store/Anwesenheit.h"
 #include "store/Datum.h"
 #include "store/Pruefung.h"
@@ -17,7 +19,7 @@ namespace {
 const char* const Hilfe =
     "Aufruf:\n"
     "  tavrion-admin pruefen DATENVERZEICHNIS\n"
-    "  tavrion-admin ausgeben DATENVERZEICHNIS notizen\n"
+    "  tavrion-admin ausgeben DATENVERZEICHNIS notizen|anwender\n"
     "  tavrion-admin notiz DATENVERZEICHNIS --von N --an M --text TEXT\n"
     "  tavrion-admin reorganisieren DATENVERZEICHNIS notizen\n";
 
@@ -63,8 +65,8 @@ private:
         return 1;
     }
 
-    void registerPruefen(const QString& name) const {
-        if (name != QLatin1String("notizen"))
+    void registerPruefen(const QString& name, bool anwenderErlaubt = false) const {
+        if (name != QLatin1String("notizen") && !(anwenderErlaubt && name == QLatin1String("anwender")))
             throw Fehlaufruf{QStringLiteral("Dieses Register kenne ich nicht: %1").arg(name)};
     }
 
@@ -92,11 +94,114 @@ private:
             }
         }
 
-        for (const TPruefergebnis& e : {RegisterPruefen<TNotiz>(*umgebung_, TNotizen::Beschreibung())}) {
+        for (const TPruefergebnis& e :
+             {anwenderPruefen(), RegisterPruefen<TNotiz>(*umgebung_, TNotizen::Beschreibung())}) {
             aufruf_.aus << e.name << ": " << e.zusammenfassung << Qt::endl;
             allesGut = allesGut && e.ok;
         }
         return allesGut ? 0 : 1;
+    }
+
+    // The user register has no flags and a one-byte number, so it gets a check of its
+    // own: whole records, every number its position, short names present and unique.
+    TPruefergebnis anwenderPruefen() const {
+        TPruefergebnis e;
+        e.name = QStringLiteral("anwender_020");
+        const QString dat = umgebung_->datenverzeichnis + TAnwender::Dateiname();
+        if (!Dateisystem::existiert(dat)) {
+            e.zusammenfassung =
+                QStringLiteral("nicht vorhanden (wird beim ersten Öffnen angelegt)");
+            return e;
+        }
+        TDatei d = TDatei::oeffnen(dat, TDatei::Modus::Lesen, umgebung_->wartezeit);
+        d.sperren(0, 0, false, umgebung_->wartezeit);
+        const QByteArray alle = d.lesen(0, d.groesse());
+        constexpr qsizetype groesse = sizeof(AnwenderSatz);
+        QStringList fehler;
+        if (alle.size() % groesse != 0)
+            fehler
+                << QStringLiteral(
+                       "%1 Bytes sind keine ganze Zahl von Sätzen zu %2 Bytes (%3 Bytes zu viel)")
+                       .arg(alle.size())
+                       .arg(groesse)
+                       .arg(alle.size() % groesse);
+        const qsizetype n = alle.size() / groesse;
+        if (n > TAnwender::Groesste)
+            fehler << QStringLiteral("%1 Anwender, höchstens %2 sind möglich")
+                          .arg(n)
+                          .arg(TAnwender::Groesste);
+        QStringList kuerzel;
+        for (qsizetype i = 0; i < n; ++i) {
+            AnwenderSatz s;
+            std::memcpy(&s, alle.constData() + i * groesse, sizeof s);
+            if (s.Nummer != i + 1)
+                fehler << QStringLiteral("Satz %1 hat die Nummer %2").arg(i + 1).arg(s.Nummer);
+            const QString k = s.Kuerzel.text().toUpper();
+            if (s.Kuerzel.laenge > 3 || k.trimmed().isEmpty())
+                fehler << QStringLiteral("Satz %1 hat kein gültiges Kürzel").arg(i + 1);
+            else if (kuerzel.contains(k))
+                fehler << QStringLiteral("das Kürzel %1 gibt es mehrmals").arg(k);
+            kuerzel << k;
+        }
+        if (fehler.isEmpty()) {
+            e.zusammenfassung = QStringLiteral("in Ordnung (%1 Anwender)").arg(n);
+        } else {
+            e.ok = false;
+            e.zusammenfassung = QStringLiteral("FEHLER: ") + fehler.join(QStringLiteral("; "));
+        }
+        return e;
+    }
+
+    // One JSON object per user. The password field never leaves the file: only
+    // whether there is one, and whether it is still in the old plain form.
+    int anwenderAusgeben() {
+        const QString dat = umgebung_->datenverzeichnis + TAnwender::Dateiname();
+        if (!Dateisystem::existiert(dat))
+            return scheitern(
+                QStringLiteral("Im Datenverzeichnis gibt es keine Anwender (%1 fehlt).")
+                    .arg(TAnwender::Dateiname()));
+        TDatei d = TDatei::oeffnen(dat, TDatei::Modus::Lesen, umgebung_->wartezeit);
+        d.sperren(0, 0, false, umgebung_->wartezeit);
+        const QByteArray alle = d.lesen(0, d.groesse());
+        constexpr qsizetype groesse = sizeof(AnwenderSatz);
+        const auto ja = [](bool b) { return b ? "true" : "false"; };
+        for (qsizetype i = 0; i < alle.size() / groesse; ++i) {
+            AnwenderSatz s;
+            std::memcpy(&s, alle.constData() + i * groesse, sizeof s);
+            QStringList module;
+            for (std::uint8_t m : s.Module) {
+                if (m == 255)
+                    break;
+                module << QString::number(m);
+            }
+            QStringList letzte;
+            for (std::int32_t l : s.LetzteNummern)
+                letzte << QString::number(l);
+            aufruf_.aus << "{\"Nummer\":" << s.Nummer << ",\"Aktiv\":" << ja(s.Aktiv != 0)
+                        << ",\"Kuerzel\":" << json(s.Kuerzel.text())
+                        << ",\"Name\":" << json(s.Name.text())
+                        << ",\"Spitzname\":" << json(s.Spitzname.text())
+                        << ",\"Admin\":" << ja(s.Admin != 0)
+                        << ",\"PasswortGesetzt\":" << ja(s.Passwort.laenge > 0)
+                        << ",\"PasswortAltesFormat\":" << ja(Passwort::IstKlartext(s.Passwort))
+                        << ",\"Module\":[" << module.join(QLatin1Char(',')) << "]"
+                        << ",\"LetztesModul\":" << s.LetztesModul
+                        << ",\"Tonsignale\":" << ja(s.Tonsignale != 0)
+                        << ",\"Drucker\":" << json(s.Drucker.text())
+                        << ",\"Port\":" << json(s.Port.text())
+                        << ",\"Terminkonflikte\":" << ja(s.TerminkonfliktWarnen != 0)
+                        << ",\"Erinnerungszeit\":" << s.Erinnerungszeit
+                        << ",\"FreigabeNoetig\":" << ja(s.FreigabeNoetig != 0)
+                        << ",\"Benachrichtigung\":" << ja(s.Benachrichtigung != 0)
+                        << ",\"LetzteNummern\":[" << letzte.join(QLatin1Char(',')) << "]}\n";
+        }
+        aufruf_.aus.flush();
+        if (alle.size() % groesse != 0)
+            return scheitern(
+                QStringLiteral("Die Datei %1 endet mit einem unvollständigen Satz (%2 Bytes).")
+                    .arg(TAnwender::Dateiname())
+                    .arg(alle.size() % groesse));
+        return 0;
     }
 
     static QString json(const QString& s) {
@@ -139,8 +244,10 @@ private:
     }
 
     int ausgeben(const QString& name) {
-        registerPruefen(name);
+        registerPruefen(name, true);
         auto anwesend = TAnwesenheit::anmelden(verzeichnis_);
+        if (name == QLatin1String("anwender"))
+            return anwenderAusgeben();
         Ersetzung::Vollenden(*umgebung_);
         const TRegisterArt art = TNotizen::Beschreibung();
         const QString basis = umgebung_->datenverzeichnis + art.dateiBasisname;

@@ -3,9 +3,12 @@
 #include "admin/AdminBefehle.h"
 #include "hilfe/TestHilfe.h"
 #include "notes/Notizen.h"
+#include "shell/Anwender.h"
+#include "shell/Passwort.h"
 #include "store/Anwesenheit.h"
 #include "store/Datum.h"
 
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <cstring>
@@ -54,6 +57,7 @@ TEST(Admin, PruefenGesunderUndFrischerVerzeichnisse) {
     e = admin({"pruefen", m.daten});
     EXPECT_EQ(e.code, 0) << e.aus.toStdString();
     EXPECT_EQ(e.aus, "Counter_001.dat: in Ordnung (408 Bytes)\n"
+                     "anwender_020: nicht vorhanden (wird beim ersten Öffnen angelegt)\n"
                      "notizen_004: in Ordnung (2 Sätze, 8 Bytes Text)\n");
 }
 
@@ -216,4 +220,53 @@ TEST(Admin, ReorganisierenNurWennNiemandSonstDaIst) {
     QString fehler;
     EXPECT_EQ(AdminStarten({"notiz", m.daten, "--von", "1", "--an", "2", "--text", "hallo"}, nullptr, &fehler), 1);
     EXPECT_TRUE(fehler.contains("Reorganisation")) << fehler.toStdString();
+}
+
+TEST(Admin, AnwenderPruefenUndAusgebenOhnePasswort) {
+    TTestMandant m;
+    {
+        TAnwender a(m.umgebung);
+        a.Laden();
+        for (const char* k : {"ADM", "K"}) {
+            TAnwenderI* e = a.Neu();
+            e->Kuerzel.setzen(QString::fromLatin1(k));
+            e->Spitzname.setzen(QStringLiteral("Jörg \"J\""));
+        }
+        ASSERT_TRUE(Passwort::Setzen(a.Eintrag(0).Passwort, QStringLiteral("streng geheim")));
+        a.Eintrag(1).Module[0] = 12;
+        a.Eintrag(1).Module[1] = 0;
+        ASSERT_TRUE(a.AlleSpeichern().ok());
+    }
+    Ergebnis e = admin({"pruefen", m.daten});
+    EXPECT_EQ(e.code, 0);
+    EXPECT_TRUE(e.aus.split('\n').contains("anwender_020: in Ordnung (2 Anwender)")) << e.aus.toStdString();
+
+    e = admin({"ausgeben", m.daten, "anwender"});
+    ASSERT_EQ(e.code, 0) << e.fehler.toStdString();
+    const QStringList zeilen = e.aus.split('\n', Qt::SkipEmptyParts);
+    ASSERT_EQ(zeilen.size(), 2);
+    EXPECT_FALSE(e.aus.contains("geheim"));
+    const QJsonObject eins = QJsonDocument::fromJson(zeilen[0].toUtf8()).object();
+    const QJsonObject zwei = QJsonDocument::fromJson(zeilen[1].toUtf8()).object();
+    EXPECT_EQ(eins.value("Kuerzel").toString(), "ADM");
+    EXPECT_EQ(eins.value("Spitzname").toString(), QStringLiteral("Jörg \"J\""));
+    EXPECT_TRUE(eins.value("Admin").toBool());
+    EXPECT_TRUE(eins.value("PasswortGesetzt").toBool());
+    EXPECT_FALSE(eins.value("PasswortAltesFormat").toBool());
+    EXPECT_FALSE(eins.contains("Passwort"));
+    EXPECT_FALSE(zwei.value("PasswortGesetzt").toBool());
+    EXPECT_EQ(zwei.value("Module").toArray().size(), 2);
+    EXPECT_EQ(zwei.value("Module").toArray().at(0).toInt(), 12);
+    EXPECT_EQ(zwei.value("LetzteNummern").toArray().at(16).toInt(), -1);
+
+    // Damage: a second "K", a wrong number and half a record.
+    QByteArray dat = m.lesen("anwender_020.dat");
+    QByteArray dritter = dat.mid(1376, 1376);
+    dritter[0] = 9;
+    m.schreiben("anwender_020.dat", dat + dritter + "xx");
+    e = admin({"pruefen", m.daten});
+    EXPECT_EQ(e.code, 1);
+    EXPECT_TRUE(e.aus.contains("anwender_020: FEHLER: 4130 Bytes sind keine ganze Zahl von Sätzen zu 1376 Bytes "
+                               "(2 Bytes zu viel); Satz 3 hat die Nummer 9; das Kürzel K gibt es mehrmals"))
+        << e.aus.toStdString();
 }
