@@ -1,0 +1,157 @@
+// The main window by keys: opening modules by letter and Enter, moving them in the
+// user's list, closing and minimising.
+
+#include "access/KlangProtokoll.h"
+#include "app/HauptFormular.h"
+#include "hilfe/TestHilfe.h"
+#include "shell/Anwender.h"
+#include "shell/ui/Fensterliste.h"
+#include "shell/ui/Meldungen.h"
+
+#include <QApplication>
+#include <QTest>
+#include <QTreeWidget>
+#include <gtest/gtest.h>
+
+namespace {
+
+// Stands in for a module window.
+class TModulFenster : public TGrundformular {
+public:
+    TModulFenster(TFensterliste& l, const QString& name) : TGrundformular(l) {
+        setObjectName(name);
+        setWindowTitle(name);
+    }
+};
+
+struct Hauptfenster : ::testing::Test {
+    TTestMandant m;
+    TKlangProtokoll klang;
+    TAntwortVorrat antworten;
+    TFensterliste fenster;
+    std::unique_ptr<TAnwender> anwender;
+    THauptFormular* haupt = nullptr;
+    QStringList geoeffnet;
+
+    void SetUp() override {
+        anwender = std::make_unique<TAnwender>(m.umgebung);
+        anwender->Laden();
+        TAnwenderI* a = anwender->Neu();
+        a->Kuerzel.setzen(QStringLiteral("B"));
+        a->Spitzname.setzen(QStringLiteral("Bea"));
+        // Notes, addresses, appointments; 14 (editor) is not built and stays out.
+        const std::uint8_t module[] = {0, 2, 14, 1};
+        std::fill(std::begin(a->Module), std::end(a->Module), 255);
+        std::copy(std::begin(module), std::end(module), a->Module);
+        ASSERT_TRUE(anwender->AlleSpeichern());
+        anwender->AnmeldenAls(a->Nummer);
+        THauptFormular::ModuleVergessen();
+        for (int index : {0, 1, 2}) {
+            THauptFormular::ModulAnmelden(index, [this, index](THauptFormular& h) {
+                geoeffnet << QString::number(index);
+                return new TModulFenster(h.Fensterliste(), QStringLiteral("Modul%1").arg(index));
+            });
+        }
+        haupt = new THauptFormular(fenster, *anwender);
+        haupt->FensterOeffnen(false);
+        haupt->StartAbschliessen(QStringLiteral("Tavrion V1.70"), QStringLiteral("Testmandant"));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == haupt->liAuswahl; }, 3000));
+    }
+    void TearDown() override {
+        EXPECT_EQ(antworten.offen(), QString());
+        while (fenster.Anzahl() > 1)
+            delete fenster.Eintraege().last().fenster.data();
+        delete haupt;
+        THauptFormular::ModuleVergessen();
+    }
+    QStringList zeilen() const {
+        QStringList l;
+        for (int i = 0; i < haupt->liAuswahl->topLevelItemCount(); ++i)
+            l << haupt->liAuswahl->topLevelItem(i)->text(0) + "/" + haupt->liAuswahl->topLevelItem(i)->text(1);
+        return l;
+    }
+    void taste(Qt::Key k, Qt::KeyboardModifiers mod = Qt::NoModifier) {
+        QTest::keyClick(QApplication::focusWidget(), k, mod);
+    }
+};
+
+} // namespace
+
+TEST_F(Hauptfenster, ModullisteUndOeffnenPerBuchstabe) {
+    EXPECT_EQ(haupt->windowTitle(), QStringLiteral("Tavrion - Start - Testmandant"));
+    EXPECT_EQ(zeilen(), QStringList({"Notiz-Zettel/N", "Adressverwaltung/A", "Terminkalender/T"}));
+    taste(Qt::Key_Q); // no module has Q: swallowed
+    EXPECT_EQ(fenster.Anzahl(), 1);
+    taste(Qt::Key_T);
+    EXPECT_EQ(geoeffnet, QStringList{"1"});
+    EXPECT_EQ(fenster.Aktives()->objectName(), QStringLiteral("Modul1"));
+    EXPECT_FALSE(haupt->isVisible());
+    EXPECT_EQ(anwender->AktuellerAnwender().LetztesModul, 2);
+
+    // "Beenden" is refused while the module is open.
+    antworten.antworten(1);
+    haupt->close();
+    EXPECT_EQ(klang.namen(), QStringList{"s_nichtAlleZu"});
+    EXPECT_EQ(fenster.Anzahl(), 2);
+    // The hotkeys only sound the error while a module is open.
+    klang.leeren();
+    haupt->HotkeyHauptfenster();
+    EXPECT_EQ(klang.namen(), QStringList{"s_fehler"});
+
+    fenster.Aktives()->close();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == haupt->liAuswahl; }, 3000));
+    EXPECT_EQ(haupt->liAuswahl->currentIndex().row(), 2); // back on the last module
+    taste(Qt::Key_Return);
+    EXPECT_EQ(geoeffnet, QStringList({"1", "1"}));
+}
+
+TEST_F(Hauptfenster, VerschiebenSpeichertSofort) {
+    taste(Qt::Key_Down, Qt::ControlModifier); // notes one down
+    EXPECT_EQ(zeilen(), QStringList({"Adressverwaltung/A", "Notiz-Zettel/N", "Terminkalender/T"}));
+    EXPECT_EQ(haupt->liAuswahl->currentIndex().row(), 1);
+    {
+        TAnwender frisch(m.umgebung);
+        frisch.Laden();
+        EXPECT_EQ(frisch.Eintrag(0).Modulliste(), QList<int>({2, 0, 14, 1}));
+    }
+    taste(Qt::Key_Down, Qt::ControlModifier); // past the editor, which is not shown
+    EXPECT_EQ(zeilen(), QStringList({"Adressverwaltung/A", "Terminkalender/T", "Notiz-Zettel/N"}));
+    klang.leeren();
+    taste(Qt::Key_Down, Qt::ControlModifier); // already last
+    EXPECT_EQ(klang.namen(), QStringList{"s_fehler"});
+    haupt->liAuswahl->setCurrentItem(haupt->liAuswahl->topLevelItem(0));
+    klang.leeren();
+    taste(Qt::Key_Up, Qt::ControlModifier);
+    EXPECT_EQ(klang.namen(), QStringList{"s_fehler"});
+}
+
+TEST_F(Hauptfenster, MinimierenUndWiederherstellen) {
+    taste(Qt::Key_Escape);
+    EXPECT_FALSE(haupt->isVisible());
+    haupt->HotkeyHauptfenster();
+    EXPECT_TRUE(haupt->isVisible());
+    // "Minimieren" in the closing dialog hides it as well; "Abbrechen" does nothing.
+    antworten.antworten(2);
+    haupt->close();
+    EXPECT_FALSE(haupt->isVisible());
+    haupt->Wiederherstellen();
+    antworten.antworten(3);
+    haupt->close();
+    EXPECT_TRUE(haupt->isVisible());
+    EXPECT_EQ(fenster.Anzahl(), 1);
+}
+
+TEST_F(Hauptfenster, AutotextPuffer) {
+    QStringList kurznamen;
+    haupt->onAutotext = [&](const QString& k) { kurznamen << k; };
+    for (QChar c : QStringLiteral("xy,gru"))
+        haupt->ZeichenGetippt(c);
+    EXPECT_EQ(kurznamen, QStringList({"g", "gr", "gru"}));
+    EXPECT_EQ(haupt->Autotextpuffer(), QStringLiteral("x,gru")); // "y" and "z" are never collected
+    haupt->ZeichenGetippt(QLatin1Char(' '));
+    EXPECT_EQ(haupt->Autotextpuffer(), QString());
+    kurznamen.clear();
+    for (QChar c : QStringLiteral(", z"))
+        haupt->ZeichenGetippt(c);
+    EXPECT_EQ(kurznamen, QStringList());
+}
