@@ -50,6 +50,11 @@ bool TStartablauf::dateiPruefen(const QString& name) {
     return true;
 }
 
+QString TStartablauf::PersoenlicherStandardordner() {
+    const QString dok = Sonderordner(TSonderordner::Dokumente);
+    return dok.isEmpty() ? QString() : dok + QStringLiteral("/Kestrel/Tavrion/");
+}
+
 bool TStartablauf::Ausfuehren() {
     // 1: sound first, so every later step can be heard.
     befehlszeile = TBefehlszeile::Zerlegen(umgebung_.argumente);
@@ -67,11 +72,8 @@ bool TStartablauf::Ausfuehren() {
     // 3: the program's own folders, in the user's reach only.
     persoenlicherOrdner = umgebung_.persoenlicherOrdner;
     gemeinsamerOrdner = umgebung_.gemeinsamerOrdner;
-    if (persoenlicherOrdner.isEmpty()) {
-        const QString dok = Sonderordner(TSonderordner::Dokumente);
-        if (!dok.isEmpty())
-            persoenlicherOrdner = dok + QStringLiteral("/Kestrel/Tavrion/");
-    }
+    if (persoenlicherOrdner.isEmpty())
+        persoenlicherOrdner = PersoenlicherStandardordner();
     if (gemeinsamerOrdner.isEmpty()) {
         const QString daten = Sonderordner(TSonderordner::Programmdaten);
         if (!daten.isEmpty())

@@ -27,6 +27,9 @@ public:
     explicit TStartablauf(TStartumgebung umgebung);
     ~TStartablauf();
 
+    // The user's documents + "Kestrel/Tavrion/", where "Tavrion.stf" is looked for.
+    static QString PersoenlicherStandardordner();
+
     // Runs every step; true when the program may go on to its main window.
     bool Ausfuehren();
 
