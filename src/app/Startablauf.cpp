@@ -182,8 +182,11 @@ bool TStartablauf::Ausfuehren() {
     }
     klang("s_StVorlagen");
 
-    // 21: no screen reader here needs scripts of ours.
+    // 21: a screen reader that needs scripts of ours would run as "jfw.exe"; on this
+    // desktop none does, and a screen reader such as Orca needs none.
     klang("s_StPruefeJAWSSkripte");
+    if (!ProzessPfade(QStringLiteral("jfw.exe")).pfade.isEmpty())
+        StatusHinweis = QStringLiteral("Für diesen Screenreader gibt es hier keine Tavrion-Skripte.");
     statusWeg(befehlszeile.debugSound1);
     toene_.reset();
     return true;

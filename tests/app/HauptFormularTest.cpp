@@ -8,6 +8,7 @@
 #include "shell/ui/Fensterliste.h"
 #include "shell/ui/Meldungen.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QTest>
 #include <QTreeWidget>
@@ -103,6 +104,20 @@ TEST_F(Hauptfenster, ModullisteUndOeffnenPerBuchstabe) {
     EXPECT_EQ(haupt->liAuswahl->currentIndex().row(), 2); // back on the last module
     taste(Qt::Key_Return);
     EXPECT_EQ(geoeffnet, QStringList({"1", "1"}));
+}
+
+TEST_F(Hauptfenster, AdminpunkteNurFuerAdmins) {
+    for (QAction* a : {haupt->Einstellungen_Anwender, haupt->Einstellungen_Allgemein, haupt->Datei_Reorganisation,
+                       haupt->Datei_UpdateDatei})
+        EXPECT_EQ(a->isVisible() && a->isEnabled(), anwender->AktuellerAnwender().Admin != 0) << a->objectName().toStdString();
+    anwender->AktuellerAnwender().Admin = 0;
+    THauptFormular zweites(fenster, *anwender);
+    zweites.StartAbschliessen(QStringLiteral("Tavrion V1.70"), QString());
+    for (QAction* a : {zweites.Einstellungen_Anwender, zweites.Einstellungen_Allgemein, zweites.Datei_Reorganisation,
+                       zweites.Datei_UpdateDatei})
+        EXPECT_FALSE(a->isVisible() || a->isEnabled()) << a->objectName().toStdString();
+    EXPECT_TRUE(zweites.Einstellungen_Eigene->isEnabled());
+    EXPECT_TRUE(zweites.Extras_Chat->isEnabled());
 }
 
 TEST_F(Hauptfenster, VerschiebenSpeichertSofort) {
