@@ -1,7 +1,9 @@
 #include "Meldungen.h"
 
+#include "TexteingabeFormular.h"
+
 #include <QApplication>
-#include <QInputDialog>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
@@ -80,17 +82,15 @@ bool Texteingabe(const QString& titel, const QString& beschriftung, QString& tex
         text = e->left(maxLaenge);
         return true;
     }
-    QInputDialog d(elternfenster());
-    d.setWindowTitle(titel);
-    d.setLabelText(beschriftung);
-    d.setTextValue(text);
-    d.setOkButtonText(QStringLiteral("OK"));
-    d.setCancelButtonText(QStringLiteral("Abbrechen"));
-    if (auto* feld = d.findChild<QLineEdit*>())
-        feld->setMaxLength(maxLaenge);
-    if (d.exec() != QDialog::Accepted)
+    TTexteingabeFormular d(elternfenster(), titel, TTexteingabeFormular::Modus::Suchen);
+    if (!beschriftung.isEmpty())
+        d.lbText->setText(beschriftung);
+    d.edText->setText(text);
+    d.edText->setMaxLength(std::min(maxLaenge, d.edText->maxLength()));
+    d.edText->selectAll();
+    if (d.Ausfuehren() != QDialog::Accepted)
         return false;
-    text = d.textValue().left(maxLaenge);
+    text = d.Text().left(maxLaenge);
     return true;
 }
 

@@ -1,0 +1,43 @@
+#pragma once
+
+#include "Dialog.h"
+
+#include <functional>
+
+class QCheckBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+// What the workstation settings work on: the autostart entry of this desktop user, the
+// program-wide converter path, and the tenant file whose access rights are checked.
+struct TArbeitsplatzwerte {
+    QString programmtitel;            // "Tavrion V1.70": names the autostart entry
+    QString programmpfad;             // the program file the autostart entry starts
+    QString autostartordner;          // usually Sonderordner(TSonderordner::Autostart)
+    QString mandantpfad;              // "mandant.ini" of the root folder
+    QString* konverterpfad = nullptr; // the program-wide value, saved at the end of the run
+};
+
+// "Allgemeine Einstellungen" (administrators): start with the desktop, and where the
+// outside Braille converter is.
+class TAllgemeineEinstellungenFormular : public TbDialog {
+public:
+    TAllgemeineEinstellungenFormular(QWidget* eltern, const TArbeitsplatzwerte& werte);
+
+    QCheckBox* chAutostart = nullptr;
+    QLineEdit* edRtfc = nullptr;
+    QPushButton* scDurchsuchen = nullptr;
+    QLabel* lbStatus = nullptr;
+
+    // The file dialog; tests put an answer in its place.
+    std::function<QString()> DateiWaehlen;
+
+    static QString NichtGefunden() { return QStringLiteral("RTFC nicht gefunden..."); }
+
+protected:
+    bool OkPruefen() override;
+
+private:
+    TArbeitsplatzwerte werte_;
+};

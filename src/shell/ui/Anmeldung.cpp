@@ -1,0 +1,92 @@
+#include "Anmeldung.h"
+
+#include "AnwenderFormular.h"
+#include "AnwenderWaehlenFormular.h"
+#include "EinstellungenFormular.h"
+#include "Meldungen.h"
+#include "PasswortFormular.h"
+#include "TexteingabeFormular.h"
+#include "shell/Anwender.h"
+#include "shell/Arbeitsplatz.h"
+#include "shell/Passwort.h"
+
+std::unique_ptr<TAnwender> Anmelden(std::shared_ptr<const TStoreUmgebung> umgebung,
+                                    const QString& programmtitel, QWidget* eltern) {
+    std::unique_ptr<TAnwender> anwender;
+    try {
+        anwender = std::make_unique<TAnwender>(std::move(umgebung));
+        anwender->Laden();
+    } catch (const StoreFehler&) {
+        Fehler(QStringLiteral("Fehler beim Erstellen der Anwenderklasse!"));
+        return nullptr;
+    }
+    if (anwender->Anzahl() == 0) {
+        TAnwenderFormular verwaltung(eltern, *anwender, true);
+        verwaltung.Ausfuehren();
+        if (anwender->Anzahl() == 0)
+            return nullptr;
+    }
+
+    TAnwenderWaehlenFormular wahl(eltern, *anwender, TAnwenderWaehlenFormular::Modus::Anmeldung,
+                                  false, programmtitel, Arbeitsplatz::LetzterAnwender());
+    if (wahl.Ausfuehren() != QDialog::Accepted)
+        return nullptr;
+    const int nummer = wahl.Ergebnis();
+    TAnwenderI& a = anwender->AnwenderMitNummer(nummer);
+    if (a.HatPasswort()) {
+        TPasswortFormular passwort(eltern);
+        if (passwort.Ausfuehren() != QDialog::Accepted)
+            return nullptr;
+        if (!Passwort::Pruefen(a.Passwort, passwort.Eingabe())) {
+            Fehler(QStringLiteral("Hihihi! Falsch!"));
+            return nullptr;
+        }
+    }
+    const bool klartext = Passwort::IstKlartext(a.Passwort);
+    anwender->AnmeldenAls(nummer);
+    // An old plain password leaves the file with this first write.
+    if (klartext) {
+        if (const TStatus st = anwender->AktuellenSpeichern(); !st.ok())
+            Fehler(st.text());
+    }
+    return anwender;
+}
+
+int AnwenderWaehlen(QWidget* eltern, TAnwender& anwender, bool fuerAlle) {
+    TAnwenderWaehlenFormular f(eltern, anwender, TAnwenderWaehlenFormular::Modus::Auswahl,
+                               fuerAlle);
+    return f.Ausfuehren() == QDialog::Accepted ? f.Ergebnis() : 0;
+}
+
+bool AnwenderverwaltungOeffnen(QWidget* eltern, TAnwender& anwender) {
+    TAnwenderFormular f(eltern, anwender);
+    return f.Ausfuehren() == QDialog::Accepted;
+}
+
+bool EinstellungenOeffnen(QWidget* eltern, TAnwender& anwender) {
+    TEinstellungenFormular f(eltern, anwender);
+    return f.Ausfuehren() == QDialog::Accepted;
+}
+
+bool AllgemeineEinstellungenOeffnen(QWidget* eltern, const TArbeitsplatzwerte& werte) {
+    TAllgemeineEinstellungenFormular f(eltern, werte);
+    return f.Ausfuehren() == QDialog::Accepted;
+}
+
+bool MandantErfragen(QWidget* eltern, const QString& wurzel, QString* name) {
+    TTexteingabeFormular f(eltern, QStringLiteral("Namen des neuen Mandanten eingeben"),
+                           TTexteingabeFormular::Modus::Mandant, nullptr, wurzel);
+    if (f.Ausfuehren() != QDialog::Accepted)
+        return false;
+    if (name)
+        *name = f.Text();
+    return true;
+}
+
+bool JahrErfragen(QWidget* eltern, TAnwender& anwender, bool arbeitszeit) {
+    TTexteingabeFormular f(eltern, QStringLiteral("Jahr zur Anzeige auswählen"),
+                           arbeitszeit ? TTexteingabeFormular::Modus::ArbeitszeitJahr
+                                       : TTexteingabeFormular::Modus::BwaJahr,
+                           &anwender);
+    return f.Ausfuehren() == QDialog::Accepted;
+}

@@ -1,0 +1,621 @@
+// Sign-in, user administration and the settings windows, worked by keys as a blind user
+// works them. Modal windows are driven from a timer that waits until the window is on
+// screen with the keyboard focus in it.
+
+#include "shell/ui/Anmeldung.h"
+#include "access/KlangProtokoll.h"
+#include "hilfe/TestHilfe.h"
+#include "hilfe/ui/Tasten.h"
+#include "hilfe/ui/Zugaenglichkeit.h"
+#include "shell/Anwender.h"
+#include "shell/Arbeitsplatz.h"
+#include "shell/Festeinstellungen.h"
+#include "shell/Passwort.h"
+#include "shell/Programmwerte.h"
+#include "shell/ui/AllgemeineEinstellungenFormular.h"
+#include "shell/ui/AnwenderFormular.h"
+#include "shell/ui/AnwenderWaehlenFormular.h"
+#include "shell/ui/AnwendereigenschaftenFormular.h"
+#include "shell/ui/EinstellungenFormular.h"
+#include "shell/ui/Meldungen.h"
+#include "shell/ui/PasswortFormular.h"
+#include "shell/ui/TexteingabeFormular.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QCheckBox>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <QTreeWidget>
+#include <cstring>
+#include <deque>
+#include <gtest/gtest.h>
+
+namespace {
+
+bool warte(const std::function<bool()>& b) {
+    return QTest::qWaitFor(b, 5000);
+}
+// Keys go where the focus is. After a modal window closed, a window manager gives the
+// window below the focus back; the offscreen platform has none, so the test does it.
+void taste(Qt::Key k, Qt::KeyboardModifiers mod = Qt::NoModifier) {
+    warte([] {
+        QWidget* f = QApplication::focusWidget();
+        QWidget* modal = QApplication::activeModalWidget();
+        if (modal && (!f || f->window() != modal))
+            modal->activateWindow();
+        return f && (!modal || f->window() == modal);
+    });
+    QWidget* f = QApplication::focusWidget();
+    ASSERT_NE(f, nullptr);
+    QTest::keyClick(f, k, mod);
+}
+void tippen(const QString& text) {
+    Tippen(QApplication::focusWidget(), text);
+}
+// Moves the focus to a button or check box and presses the space bar there, as Tab and
+// Space would. (The offscreen platform delivers no Alt+letter mnemonics to tests.)
+void druecken(QAbstractButton* knopf) {
+    if (QApplication::activeWindow() != knopf->window())
+        knopf->window()->activateWindow();
+    warte([knopf] { return QApplication::activeWindow() == knopf->window(); });
+    knopf->setFocus(Qt::TabFocusReason);
+    taste(Qt::Key_Space);
+}
+
+// Runs one step per modal window, in order, each as soon as its window has the focus.
+class TFahrer {
+public:
+    TFahrer() {
+        timer_.setInterval(10);
+        QObject::connect(&timer_, &QTimer::timeout, [this] { pruefen(); });
+        timer_.start();
+    }
+    ~TFahrer() {
+        EXPECT_TRUE(schritte_.empty()) << schritte_.size() << " Schritte nicht ausgeführt";
+    }
+
+    template <class T> void bei(std::function<void(T*)> tun) {
+        schritte_.push_back({[](QWidget* w) { return dynamic_cast<T*>(w) != nullptr; },
+                             [tun](QWidget* w) {
+                                 EXPECT_EQ(ZugaenglichkeitPruefen(w), QStringList())
+                                     << w->objectName().toStdString();
+                                 tun(dynamic_cast<T*>(w));
+                             }});
+    }
+
+private:
+    struct Schritt {
+        std::function<bool(QWidget*)> passt;
+        std::function<void(QWidget*)> tun;
+    };
+    void pruefen() {
+        // After a failed step nothing would close the windows any more.
+        if (::testing::Test::HasFailure()) {
+            for (QWidget* w : QApplication::topLevelWidgets()) {
+                if (auto* d = qobject_cast<QDialog*>(w); d && d->isVisible())
+                    d->done(QDialog::Rejected);
+            }
+            return;
+        }
+        if (schritte_.empty())
+            return;
+        QWidget* w = QApplication::activeModalWidget();
+        QWidget* f = QApplication::focusWidget();
+        if (!w || !f || f->window() != w || w->property("gefahren").toBool() ||
+            !schritte_.front().passt(w))
+            return;
+        w->setProperty("gefahren", true);
+        // A timer is not fired again while its own handler runs, and a step may open the
+        // next modal window from inside: so the step runs from a handler of its own.
+        auto s = std::make_shared<Schritt>(std::move(schritte_.front()));
+        schritte_.pop_front();
+        QTimer::singleShot(0, w, [s, w] { s->tun(w); });
+    }
+    QTimer timer_;
+    std::deque<Schritt> schritte_;
+};
+
+// Shows a window without a nested event loop and waits for the focus in it.
+template <class T> bool zeigen(T& w) {
+    w.show();
+    w.activateWindow();
+    return warte(
+        [&] { return QApplication::focusWidget() && QApplication::focusWidget()->window() == &w; });
+}
+
+class Anmeldung : public ::testing::Test {
+protected:
+    void SetUp() override {
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, einstellungen.path());
+        Arbeitsplatz::LetzterAnwenderSetzen(0);
+    }
+    void TearDown() override { EXPECT_EQ(antworten.offen(), QString()); }
+
+    // Users A (admin, no password), K (old plain password "alt"), M (hashed "neu"),
+    // W (inactive), X.
+    void fuenfAnwender() {
+        TAnwender a(m.umgebung);
+        a.Laden();
+        for (const char* k : {"A", "K", "M", "W", "X"}) {
+            TAnwenderI* e = a.Neu();
+            e->Kuerzel.setzen(QString::fromLatin1(k));
+            e->Name.setzen(QStringLiteral("Name ") + QString::fromLatin1(k));
+            e->Spitzname.setzen(QStringLiteral("Spitz ") + QString::fromLatin1(k));
+        }
+        a.AnwenderMitNummer(3).Passwort.setzen(QString());
+        ASSERT_TRUE(Passwort::Setzen(a.AnwenderMitNummer(3).Passwort, QStringLiteral("neu")));
+        a.AnwenderMitNummer(4).Aktiv = 0;
+        ASSERT_TRUE(a.AlleSpeichern().ok());
+        QByteArray dat = m.lesen("anwender_020.dat");
+        AnwenderSatz s;
+        std::memcpy(&s, dat.constData() + 1376, 1376);
+        s.Passwort.setzen(QStringLiteral("alt"));
+        std::memcpy(dat.data() + 1376, &s, 1376);
+        m.schreiben("anwender_020.dat", dat);
+    }
+    AnwenderSatz satz(int nummer) {
+        AnwenderSatz s;
+        std::memcpy(&s, m.lesen("anwender_020.dat").constData() + (nummer - 1) * 1376, 1376);
+        return s;
+    }
+
+    QTemporaryDir einstellungen;
+    TTestMandant m;
+    TAntwortVorrat antworten;
+    TKlangProtokoll klang;
+};
+
+} // namespace
+
+TEST_F(Anmeldung, ErsterStartVerwaltungErzwungenFertigInDreiFaellenVerweigert) {
+    TFahrer fahrer;
+    fahrer.bei<TAnwenderFormular>([&](TAnwenderFormular* w) {
+        EXPECT_EQ(w->windowTitle(), QStringLiteral("Anwenderverwaltung"));
+        taste(Qt::Key_Escape); // cannot be left
+        EXPECT_TRUE(w->isVisible());
+        druecken(w->scOk);          // "Fertig"
+        druecken(w->scHinzufuegen); // the properties window, next step
+        druecken(w->scOk);
+        ASSERT_EQ(w->liAnwender->topLevelItemCount(), 1);
+        w->liAnwender->setFocus();
+        taste(Qt::Key_Return); // change: admin again, next step
+        taste(Qt::Key_Space);  // not active
+        druecken(w->scOk);
+        EXPECT_EQ(QApplication::focusWidget(), w->liAnwender);
+        taste(Qt::Key_Space);
+        druecken(w->scOk);
+    });
+    fahrer.bei<TAnwendereigenschaftenFormular>([&](TAnwendereigenschaftenFormular* w) {
+        EXPECT_EQ(w->windowTitle(), QStringLiteral("neuer Anwender"));
+        EXPECT_TRUE(w->chAdmin->isChecked()); // the first user of an empty register
+        tippen(QStringLiteral("k"));
+        taste(Qt::Key_Tab);
+        tippen(QStringLiteral("Karl Kühn"));
+        taste(Qt::Key_Tab);
+        tippen(QStringLiteral("Karl"));
+        druecken(w->chAdmin); // "Ist Admin?" off
+        taste(Qt::Key_Return);
+    });
+    fahrer.bei<TAnwendereigenschaftenFormular>([&](TAnwendereigenschaftenFormular* w) {
+        EXPECT_EQ(w->windowTitle(), QStringLiteral("Eintrag ändern"));
+        druecken(w->chAdmin);
+        taste(Qt::Key_Return);
+    });
+    fahrer.bei<TAnwenderWaehlenFormular>([&](TAnwenderWaehlenFormular* w) {
+        EXPECT_EQ(w->windowTitle(), QStringLiteral("Tavrion V1.70 - Anmeldung"));
+        EXPECT_EQ(w->lbAnwender->text(), QStringLiteral("Bitte Anwender auswählen:"));
+        EXPECT_EQ(w->scOk->text(), QStringLiteral("Anmelden"));
+        taste(Qt::Key_K);
+    });
+    std::unique_ptr<TAnwender> a = Anmelden(m.umgebung, QStringLiteral("Tavrion V1.70"));
+    ASSERT_NE(a, nullptr);
+    EXPECT_EQ(a->AktuellerAnwender().KuerzelText(), QStringLiteral("K"));
+    EXPECT_EQ(antworten.texte(),
+              QStringList({"Zunächst müssen Sie mindestens einen Anwender festlegen.",
+                           "Es muß mindestens ein Anwender angelegt werden.",
+                           "Mindestens ein Anwender muß Admin sein!",
+                           "Mindestens ein Anwender muß aktiv sein!"}));
+    const AnwenderSatz s = satz(1);
+    EXPECT_EQ(m.lesen("anwender_020.dat").size(), 1376);
+    EXPECT_EQ(s.Kuerzel.text(), QStringLiteral("K"));
+    EXPECT_EQ(s.Name.text(), QStringLiteral("Karl Kühn"));
+    EXPECT_EQ(s.Spitzname.text(), QStringLiteral("Karl"));
+    EXPECT_EQ(s.Admin, 1);
+    EXPECT_EQ(s.Aktiv, 1);
+    EXPECT_EQ(klang.namen(), QStringList{"s_fehler"}); // the refused Escape
+}
+
+TEST_F(Anmeldung, AltesKlartextpasswortWirdGehashtUndFalschesEndet) {
+    fuenfAnwender();
+    struct Fall {
+        const char* passwort;
+        bool angemeldet;
+    };
+    for (const Fall& f : {Fall{"alt", true}, Fall{"alt", true}, Fall{"Alt", false}}) {
+        antworten.leeren();
+        TFahrer fahrer;
+        fahrer.bei<TAnwenderWaehlenFormular>([](TAnwenderWaehlenFormular*) { taste(Qt::Key_K); });
+        fahrer.bei<TPasswortFormular>([&](TPasswortFormular* w) {
+            EXPECT_EQ(w->windowTitle(), QStringLiteral("Paßwort erforderlich:"));
+            EXPECT_EQ(w->edPasswort->echoMode(), QLineEdit::Password);
+            tippen(QString::fromLatin1(f.passwort));
+            taste(Qt::Key_Return);
+        });
+        std::unique_ptr<TAnwender> a = Anmelden(m.umgebung, QStringLiteral("Tavrion V1.70"));
+        EXPECT_EQ(a != nullptr, f.angemeldet) << f.passwort;
+        EXPECT_EQ(antworten.texte(), f.angemeldet ? QStringList() : QStringList{"Hihihi! Falsch!"});
+        // From the first sign-in on, the file holds only the hash.
+        EXPECT_TRUE(Passwort::IstGehasht(satz(2).Passwort));
+        EXPECT_TRUE(Passwort::Pruefen(satz(2).Passwort, QStringLiteral("alt")));
+    }
+}
+
+TEST_F(Anmeldung, BuchstabenVorauswahlUndAbbrechen) {
+    fuenfAnwender();
+    {
+        // The last user of this desktop is preselected; W is inactive and not offered.
+        ASSERT_TRUE(Arbeitsplatz::LetzterAnwenderSetzen(5));
+        TFahrer fahrer;
+        fahrer.bei<TAnwenderWaehlenFormular>([](TAnwenderWaehlenFormular* w) {
+            QStringList zeilen;
+            for (int i = 0; i < w->liAnwender->topLevelItemCount(); ++i)
+                zeilen << w->liAnwender->topLevelItem(i)->text(0) + "/" +
+                              w->liAnwender->topLevelItem(i)->text(1);
+            EXPECT_EQ(zeilen, QStringList({"A/Spitz A", "K/Spitz K", "M/Spitz M", "X/Spitz X"}));
+            EXPECT_EQ(w->liAnwender->currentItem()->text(0), QStringLiteral("X"));
+            taste(Qt::Key_Q); // nobody's short name: nothing happens
+            EXPECT_TRUE(w->isVisible());
+            EXPECT_EQ(w->liAnwender->currentItem()->text(0), QStringLiteral("X"));
+            taste(Qt::Key_Return);
+        });
+        std::unique_ptr<TAnwender> a = Anmelden(m.umgebung, QStringLiteral("Tavrion V1.70"));
+        ASSERT_NE(a, nullptr);
+        EXPECT_EQ(a->AktuellerAnwender().Nummer, 5);
+    }
+    {
+        // A number no active user has: the first row.
+        ASSERT_TRUE(Arbeitsplatz::LetzterAnwenderSetzen(4));
+        TFahrer fahrer;
+        fahrer.bei<TAnwenderWaehlenFormular>(
+            [](TAnwenderWaehlenFormular*) { taste(Qt::Key_Return); });
+        std::unique_ptr<TAnwender> a = Anmelden(m.umgebung, QStringLiteral("Tavrion V1.70"));
+        ASSERT_NE(a, nullptr);
+        EXPECT_EQ(a->AktuellerAnwender().Nummer, 1);
+    }
+    for (int wo : {0, 1}) { // Escape in the list, Escape at the password
+        TFahrer fahrer;
+        fahrer.bei<TAnwenderWaehlenFormular>(
+            [wo](TAnwenderWaehlenFormular*) { taste(wo == 0 ? Qt::Key_Escape : Qt::Key_M); });
+        if (wo == 1)
+            fahrer.bei<TPasswortFormular>([](TPasswortFormular*) { taste(Qt::Key_Escape); });
+        EXPECT_EQ(Anmelden(m.umgebung, QStringLiteral("Tavrion V1.70")), nullptr);
+    }
+    EXPECT_TRUE(antworten.texte().isEmpty());
+}
+
+TEST_F(Anmeldung, KaputteAnwenderdatei) {
+    m.schreiben("anwender_020.dat", QByteArray(100, 'x'));
+    EXPECT_EQ(Anmelden(m.umgebung, QStringLiteral("Tavrion V1.70")), nullptr);
+    EXPECT_EQ(antworten.texte(), QStringList{"Fehler beim Erstellen der Anwenderklasse!"});
+}
+
+TEST_F(Anmeldung, AuswahlMitFuerAlle) {
+    fuenfAnwender();
+    TAnwender a(m.umgebung);
+    a.Laden();
+    struct Fall {
+        bool xAktiv;
+        Qt::Key taste;
+        int ergebnis;
+    };
+    for (const Fall& f :
+         {Fall{true, Qt::Key_X, 5}, Fall{false, Qt::Key_X, 255}, Fall{false, Qt::Key_M, 3}}) {
+        a.AnwenderMitNummer(5).Aktiv = f.xAktiv ? 1 : 0;
+        TAnwenderWaehlenFormular w(nullptr, a, TAnwenderWaehlenFormular::Modus::Auswahl, true);
+        ASSERT_TRUE(zeigen(w));
+        EXPECT_EQ(w.windowTitle(), QStringLiteral("Anwender Wählen..."));
+        EXPECT_EQ(w.lbAnwender->text(), QStringLiteral("Bitte Anwender auswählen..."));
+        EXPECT_EQ(w.scOk->text(), QStringLiteral("Ok"));
+        const int n = w.liAnwender->topLevelItemCount();
+        EXPECT_EQ(w.liAnwender->topLevelItem(n - 1)->text(1), QStringLiteral("für alle!"));
+        EXPECT_EQ(w.liAnwender->currentItem(), w.liAnwender->topLevelItem(0));
+        EXPECT_EQ(ZugaenglichkeitPruefen(&w), QStringList());
+        taste(f.taste);
+        EXPECT_EQ(w.result(), QDialog::Accepted);
+        EXPECT_EQ(w.Ergebnis(), f.ergebnis);
+    }
+}
+
+TEST_F(Anmeldung, EigenschaftenPruefungenModuleUndPasswort) {
+    fuenfAnwender();
+    TAnwender a(m.umgebung);
+    a.Laden();
+    // A's modules: Notiz-Zettel, Adressverwaltung, Postausgang.
+    a.Eintrag(0).Module[0] = 0;
+    a.Eintrag(0).Module[1] = 2;
+    a.Eintrag(0).Module[2] = 6;
+    struct Fall {
+        const char* kuerzel;
+        const char* name;
+        const char* meldung;
+        const char* feld;
+    };
+    for (const Fall& f :
+         {Fall{"", "x", "Ein Anwenderkürzel muß eingegeben werden.", "edKuerzel"},
+          Fall{"Q", "", "Ein Anwendername muß eingegeben werden.", "edName"},
+          Fall{"m", "x", "Dieses Anwenderkürzel existiert bereits.", "edKuerzel"}}) {
+        antworten.leeren();
+        TAnwendereigenschaftenFormular w(nullptr, a, 0, QStringLiteral("Eintrag ändern"));
+        ASSERT_TRUE(zeigen(w));
+        w.edKuerzel->setText(QString::fromUtf8(f.kuerzel));
+        w.edName->setText(QString::fromUtf8(f.name));
+        taste(Qt::Key_Return);
+        EXPECT_EQ(antworten.texte(), QStringList{QString::fromUtf8(f.meldung)});
+        EXPECT_EQ(QApplication::focusWidget()->objectName(), QString::fromLatin1(f.feld));
+        EXPECT_TRUE(w.isVisible());
+        EXPECT_EQ(a.Eintrag(0).KuerzelText(), QStringLiteral("A")); // untouched
+    }
+    antworten.leeren();
+
+    const QByteArray passwortVorher(a.Eintrag(2).Passwort.zeichen, 30);
+    {
+        // Unchecking a module in the middle closes the gap; the password placeholder
+        // left alone keeps M's password.
+        TAnwendereigenschaftenFormular w(nullptr, a, 0, QStringLiteral("Eintrag ändern"));
+        ASSERT_TRUE(zeigen(w));
+        EXPECT_EQ(w.edPasswort->text(), QString()); // A has none
+        w.liModule->setFocus();
+        taste(Qt::Key_Down);
+        taste(Qt::Key_Down);
+        taste(Qt::Key_Space);
+        taste(Qt::Key_Return);
+        EXPECT_EQ(a.Eintrag(0).Modulliste(), QList<int>({0, 6}));
+    }
+    {
+        TAnwendereigenschaftenFormular w(nullptr, a, 0, QStringLiteral("Eintrag ändern"));
+        ASSERT_TRUE(zeigen(w));
+        w.liModule->setFocus();
+        taste(Qt::Key_Down);
+        taste(Qt::Key_Down);
+        taste(Qt::Key_Space);
+        taste(Qt::Key_Return);
+        EXPECT_EQ(a.Eintrag(0).Modulliste(), QList<int>({0, 6, 2}));
+        EXPECT_EQ(a.Eintrag(0).Module[3], 255);
+    }
+    struct PFall {
+        const char* eingabe; // nullptr: leave the placeholder
+        const char* gilt;
+    };
+    for (const PFall& p : {PFall{nullptr, "neu"}, PFall{"anders", "anders"}, PFall{"", ""}}) {
+        TAnwendereigenschaftenFormular w(nullptr, a, 2, QStringLiteral("Eintrag ändern"));
+        ASSERT_TRUE(zeigen(w));
+        if (a.Eintrag(2).HatPasswort()) {
+            EXPECT_EQ(w.edPasswort->text(), TAnwendereigenschaftenFormular::Platzhalter());
+        }
+        w.edPasswort->setFocus();
+        if (p.eingabe) {
+            taste(Qt::Key_A, Qt::ControlModifier);
+            taste(Qt::Key_Delete);
+            tippen(QString::fromLatin1(p.eingabe));
+        }
+        taste(Qt::Key_Return);
+        EXPECT_TRUE(Passwort::Pruefen(a.Eintrag(2).Passwort, QString::fromLatin1(p.gilt)))
+            << p.gilt;
+        if (!p.eingabe) {
+            EXPECT_EQ(QByteArray(a.Eintrag(2).Passwort.zeichen, 30), passwortVorher);
+        }
+    }
+    EXPECT_FALSE(a.Eintrag(2).HatPasswort());
+}
+
+TEST_F(Anmeldung, NeuerAnwenderAbgebrochenHinterlaesstNichts) {
+    fuenfAnwender();
+    TAnwender a(m.umgebung);
+    a.Laden();
+    const QByteArray vorher = m.lesen("anwender_020.dat");
+    TFahrer fahrer;
+    fahrer.bei<TAnwenderFormular>([&](TAnwenderFormular* w) {
+        druecken(w->scHinzufuegen);
+        EXPECT_EQ(w->liAnwender->topLevelItemCount(), 5);
+        druecken(w->scOk);
+    });
+    fahrer.bei<TAnwendereigenschaftenFormular>([](TAnwendereigenschaftenFormular* w) {
+        EXPECT_FALSE(w->chAdmin->isChecked()); // not the first user: no admin by default
+        tippen(QStringLiteral("Z"));
+        taste(Qt::Key_Escape);
+    });
+    EXPECT_TRUE(AnwenderverwaltungOeffnen(nullptr, a));
+    EXPECT_EQ(a.Anzahl(), 5);
+    // Rewritten, with K's old password hashed on the way, and nobody added.
+    EXPECT_EQ(m.lesen("anwender_020.dat").size(), vorher.size());
+    EXPECT_TRUE(Passwort::IstGehasht(satz(2).Passwort));
+}
+
+TEST_F(Anmeldung, EinstellungenErinnerungszeit) {
+    fuenfAnwender();
+    TAnwender a(m.umgebung);
+    a.Laden();
+    a.AnmeldenAls(1);
+    struct Fall {
+        const char* drucker;
+        const char* port;
+        const char* minuten;
+        const char* meldung; // nullptr: accepted
+    };
+    const char* bereich = "Der Wert für \"Erinnerungszeit\" muß zwischen 1 und 99 liegen.";
+    for (const Fall& f :
+         {Fall{"", "LPT1", "5", "Irgendeinen Drucker mußt du bitte wählen..."},
+          Fall{"Index", "", "5", "an irgendeinem Port wird der Drucker doch angeschlossen sein..."},
+          Fall{"Index", "LPT1", "0", bereich}, Fall{"Index", "LPT1", "100", bereich},
+          Fall{"Index", "LPT1", "300", bereich}, Fall{"Index", "LPT1", "abc", bereich},
+          Fall{"Index", "LPT1", "1", nullptr},
+          Fall{"Index Everest", "/dev/usb/lp0", "99", nullptr}}) {
+        antworten.leeren();
+        const AnwenderSatz vorher = satz(1);
+        TEinstellungenFormular w(nullptr, a);
+        ASSERT_TRUE(zeigen(w));
+        EXPECT_EQ(ZugaenglichkeitPruefen(&w), QStringList());
+        for (auto [ed, text] : {std::pair{w.edDrucker, f.drucker}, std::pair{w.edPort, f.port},
+                                std::pair{w.edErinnerungszeit, f.minuten}}) {
+            ed->setFocus();
+            taste(Qt::Key_A, Qt::ControlModifier);
+            taste(Qt::Key_Delete);
+            tippen(QString::fromUtf8(text));
+        }
+        taste(Qt::Key_Return);
+        if (f.meldung) {
+            EXPECT_EQ(antworten.texte(), QStringList{QString::fromUtf8(f.meldung)}) << f.minuten;
+            EXPECT_TRUE(w.isVisible());
+            const AnwenderSatz nachher = satz(1);
+            EXPECT_EQ(std::memcmp(&vorher, &nachher, 1376), 0) << "gespeichert trotz Fehler";
+            EXPECT_EQ(a.AktuellerAnwender().Erinnerungszeit, vorher.Erinnerungszeit);
+        } else {
+            EXPECT_TRUE(antworten.texte().isEmpty()) << antworten.texte().join(' ').toStdString();
+            EXPECT_EQ(w.result(), QDialog::Accepted);
+            EXPECT_EQ(QString::number(satz(1).Erinnerungszeit), QString::fromLatin1(f.minuten));
+            EXPECT_EQ(satz(1).Port.text(), QString::fromLatin1(f.port));
+        }
+    }
+    // The sound switch takes effect at once.
+    TEinstellungenFormular w(nullptr, a);
+    ASSERT_TRUE(zeigen(w));
+    EXPECT_EQ(QApplication::focusWidget(), w.chTonsignale);
+    taste(Qt::Key_Space);
+    taste(Qt::Key_Return);
+    EXPECT_EQ(satz(1).Tonsignale, 0);
+    klang.leeren();
+    SoundAbspielen(QStringLiteral("s_fehler"));
+    EXPECT_TRUE(klang.namen().isEmpty());
+}
+
+TEST_F(Anmeldung, AllgemeineEinstellungen) {
+    QTemporaryDir ordner;
+    QString konverter = QStringLiteral("/gibt/es/nicht/rtfc.exe");
+    const QString mandant = ordner.path() + "/mandant.ini";
+    ASSERT_TRUE(MandantAnlegen(ordner.path(), "X").ok());
+    const TArbeitsplatzwerte werte{QStringLiteral("Tavrion V1.70"),
+                                   QStringLiteral("/opt/tavrion/tavrion"),
+                                   ordner.path() + "/autostart", mandant, &konverter};
+    const TAutostart autostart(werte.autostartordner, werte.programmtitel, werte.programmpfad);
+    {
+        // The placeholder left as it is keeps the old path; checking adds the entry.
+        TAllgemeineEinstellungenFormular w(nullptr, werte);
+        ASSERT_TRUE(zeigen(w));
+        EXPECT_EQ(ZugaenglichkeitPruefen(&w), QStringList());
+        EXPECT_FALSE(w.chAutostart->isChecked());
+        EXPECT_EQ(w.chAutostart->text(), QStringLiteral("Tavrion mit &Windows starten?"));
+        EXPECT_EQ(w.edRtfc->text(), QStringLiteral("RTFC nicht gefunden..."));
+        EXPECT_TRUE(w.lbStatus->text().isEmpty());
+        taste(Qt::Key_Space);
+        taste(Qt::Key_Return);
+        EXPECT_EQ(w.result(), QDialog::Accepted);
+        EXPECT_EQ(konverter, QStringLiteral("/gibt/es/nicht/rtfc.exe"));
+        EXPECT_TRUE(autostart.Vorhanden());
+    }
+    QFile::setPermissions(mandant, QFile::permissions(mandant) | QFile::ReadOther);
+    const QString rtfc = ordner.path() + "/rtfc.exe";
+    {
+        QFile f(rtfc);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    }
+    {
+        TAllgemeineEinstellungenFormular w(nullptr, werte);
+        w.DateiWaehlen = [&] { return rtfc; };
+        ASSERT_TRUE(zeigen(w));
+        EXPECT_TRUE(w.chAutostart->isChecked());
+        EXPECT_TRUE(w.lbStatus->text().contains(mandant)) << w.lbStatus->text().toStdString();
+        taste(Qt::Key_Space);
+        druecken(w.scDurchsuchen);
+        EXPECT_EQ(QApplication::focusWidget(), w.edRtfc);
+        EXPECT_EQ(w.edRtfc->text(), rtfc);
+        taste(Qt::Key_Return);
+        EXPECT_EQ(konverter, rtfc);
+        EXPECT_FALSE(autostart.Vorhanden());
+    }
+    {
+        // Unchecked without an entry: nothing to do, nothing reported.
+        TAllgemeineEinstellungenFormular w(nullptr, werte);
+        ASSERT_TRUE(zeigen(w));
+        EXPECT_EQ(w.edRtfc->text(), rtfc);
+        taste(Qt::Key_Return);
+        EXPECT_EQ(w.result(), QDialog::Accepted);
+        EXPECT_FALSE(autostart.Vorhanden());
+    }
+    EXPECT_TRUE(antworten.texte().isEmpty());
+}
+
+TEST_F(Anmeldung, TexteingabeJahrMandantUndSuche) {
+    fuenfAnwender();
+    TAnwender a(m.umgebung);
+    a.Laden();
+    a.AnmeldenAls(1);
+    {
+        TTexteingabeFormular w(nullptr, QStringLiteral("Jahr zur Anzeige auswählen"),
+                               TTexteingabeFormular::Modus::ArbeitszeitJahr, &a);
+        ASSERT_TRUE(zeigen(w));
+        EXPECT_EQ(ZugaenglichkeitPruefen(&w), QStringList());
+        EXPECT_EQ(w.edText->text(), QStringLiteral("0"));
+        tippen(QStringLiteral("zwanzig"));
+        taste(Qt::Key_Return);
+        EXPECT_EQ(antworten.texte(), QStringList{"zwanzig ist kein gültiger Wert!"});
+        EXPECT_EQ(QApplication::focusWidget(), w.edText);
+        taste(Qt::Key_A, Qt::ControlModifier);
+        tippen(QStringLiteral("2027"));
+        taste(Qt::Key_Return);
+        EXPECT_EQ(w.result(), QDialog::Accepted);
+        EXPECT_EQ(satz(1).ArbeitszeitJahr, 2027);
+        EXPECT_EQ(satz(1).BwaJahr, 0);
+    }
+    antworten.leeren();
+    {
+        // A root folder that cannot take the file: the failure, not "Bitte ... anpassen!".
+        TTexteingabeFormular w(nullptr, QStringLiteral("Namen des neuen Mandanten eingeben"),
+                               TTexteingabeFormular::Modus::Mandant, nullptr,
+                               m.wurzel.path() + "/fehlt");
+        ASSERT_TRUE(zeigen(w));
+        tippen(QStringLiteral("Süd"));
+        taste(Qt::Key_Return);
+        ASSERT_EQ(antworten.texte().size(), 1);
+        EXPECT_TRUE(
+            antworten.texte()[0].startsWith("Die Datei " + m.wurzel.path() + "/fehlt/mandant.ini"));
+        EXPECT_TRUE(w.isVisible());
+    }
+    antworten.leeren();
+    {
+        TTexteingabeFormular w(nullptr, QStringLiteral("Namen des neuen Mandanten eingeben"),
+                               TTexteingabeFormular::Modus::Mandant, nullptr, m.wurzel.path());
+        ASSERT_TRUE(zeigen(w));
+        tippen(QStringLiteral("Blindenhilfe Süd"));
+        taste(Qt::Key_Return);
+        EXPECT_EQ(antworten.texte(),
+                  QStringList{"Bitte die Datei " + m.wurzel.path() + "/mandant.ini anpassen!"});
+        EXPECT_EQ(w.Text(), QStringLiteral("Blindenhilfe Süd"));
+        EXPECT_TRUE(QFile::exists(m.wurzel.path() + "/mandant.ini"));
+    }
+    antworten.leeren();
+    {
+        // The search window of every list: prefilled with the search text, at most 20
+        // characters typed, the text becomes the search text.
+        Programmwerte().suchtext = QStringLiteral("alt");
+        TFahrer fahrer;
+        fahrer.bei<TTexteingabeFormular>([](TTexteingabeFormular* w) {
+            EXPECT_EQ(w->windowTitle(), QStringLiteral("Suchen nach..."));
+            EXPECT_EQ(w->lbText->text(), QStringLiteral("&Text:"));
+            EXPECT_EQ(w->edText->text(), QStringLiteral("alt"));
+            tippen(QStringLiteral("Braillezeile mit 40 Modulen"));
+            taste(Qt::Key_Return);
+        });
+        TTexteingabeFormular w(nullptr, QStringLiteral("Suchen nach..."),
+                               TTexteingabeFormular::Modus::Suchen);
+        EXPECT_EQ(w.Ausfuehren(), QDialog::Accepted);
+        EXPECT_EQ(Programmwerte().suchtext, QStringLiteral("Braillezeile mit 40 "));
+    }
+}
