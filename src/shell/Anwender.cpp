@@ -221,6 +221,9 @@ template <std::size_t N> void kappen(ShortString<N>& s) {
         s.laenge = static_cast<std::uint8_t>(N);
 }
 
+// The store whose signed-in user the sound engine asks; the last one to sign in.
+const TAnwender* tonsignaleBesitzer = nullptr;
+
 } // namespace
 
 QList<int> TAnwenderI::Modulliste() const {
@@ -272,8 +275,10 @@ TAnwender::TAnwender(std::shared_ptr<const TStoreUmgebung> umgebung)
 }
 
 TAnwender::~TAnwender() {
-    if (tonsignaleVerbunden_)
+    if (tonsignaleBesitzer == this) {
         TonsignaleAbfrageSetzen({});
+        tonsignaleBesitzer = nullptr;
+    }
 }
 
 void TAnwender::Vorbelegen(TAnwenderI& e) const {
@@ -369,7 +374,7 @@ void TAnwender::AnmeldenAls(int nummer) {
             return std::nullopt;
         return AktuellerAnwender().Tonsignale != 0;
     });
-    tonsignaleVerbunden_ = true;
+    tonsignaleBesitzer = this;
 }
 
 TStatus TAnwender::AktuellenSpeichern() {

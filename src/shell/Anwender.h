@@ -194,7 +194,9 @@ public:
     explicit TAnwender(std::shared_ptr<const TStoreUmgebung> umgebung);
     ~TAnwender() override;
 
-    // Reads every record, whatever its flags, and resets the view switches.
+    // Reads every record, whatever its flags, and resets the view switches. Loaded once
+    // after construction: a second load replaces every item, and references to the old
+    // ones (AktuellerAnwender held by a window) would go stale.
     void Laden();
     int Anzahl() const { return static_cast<int>(eintraege_.size()); }
     int LetzterIndex() const { return Anzahl() - 1; }
@@ -241,5 +243,4 @@ private:
     std::deque<TAnwenderI> eintraege_;
     TAnwenderI leer_;
     int aktuell_ = 0;
-    bool tonsignaleVerbunden_ = false;
 };

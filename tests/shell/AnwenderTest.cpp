@@ -11,6 +11,7 @@
 #include <QFile>
 #include <cstring>
 #include <gtest/gtest.h>
+#include <memory>
 
 namespace {
 
@@ -349,4 +350,16 @@ TEST(Anwender, TonsignaleDesAngemeldeten) {
     }
     SoundAbspielen(QStringLiteral("s_danach")); // the store is gone, the switch with it
     EXPECT_EQ(klang.namen(), QStringList({"s_vorher", "s_laut", "s_danach"}));
+
+    // An older store that goes leaves the switch of the user signed in later alone.
+    klang.leeren();
+    auto frueher = std::make_unique<TAnwender>(m.umgebung);
+    frueher->Laden();
+    frueher->AnmeldenAls(1);
+    TAnwender spaeter(m.umgebung);
+    spaeter.Laden();
+    spaeter.AnmeldenAls(2);
+    frueher.reset();
+    SoundAbspielen(QStringLiteral("s_still"));
+    EXPECT_TRUE(klang.namen().isEmpty());
 }
