@@ -11,7 +11,14 @@
 
 namespace {
 constexpr int NummerRolle = Qt::UserRole;
+
+// A screen reader reads the whole row from any of its cells.
+void zeilentext(QTreeWidgetItem* z) {
+    const QString text = QStringLiteral("Kürzel: %1, Name: %2").arg(z->text(0), z->text(1));
+    for (int s = 0; s < 2; ++s)
+        z->setData(s, Qt::AccessibleTextRole, text);
 }
+} // namespace
 
 TAnwenderWaehlenFormular::TAnwenderWaehlenFormular(QWidget* eltern, TAnwender& anwender,
                                                    Modus modus, bool fuerAlle,
@@ -43,6 +50,7 @@ TAnwenderWaehlenFormular::TAnwenderWaehlenFormular(QWidget* eltern, TAnwender& a
             continue;
         auto* z = new QTreeWidgetItem(liAnwender, {a.KuerzelText(), a.SpitznameText()});
         z->setData(0, NummerRolle, static_cast<int>(a.Nummer));
+        zeilentext(z);
         if (anmelden && vorauswahl > 0 && a.Nummer == vorauswahl && !vor)
             vor = z;
     }
@@ -50,6 +58,7 @@ TAnwenderWaehlenFormular::TAnwenderWaehlenFormular(QWidget* eltern, TAnwender& a
         auto* z =
             new QTreeWidgetItem(liAnwender, {QStringLiteral("X"), QStringLiteral("für alle!")});
         z->setData(0, NummerRolle, static_cast<int>(TAnwender::FuerAlle));
+        zeilentext(z);
     }
     liAnwender->resizeColumnToContents(0);
     liAnwender->resizeColumnToContents(1);
@@ -87,6 +96,10 @@ bool TAnwenderWaehlenFormular::eventFilter(QObject* o, QEvent* e) {
             // Other letters do nothing, not even the list's own search.
             return true;
         }
+        // Umlauts and the like neither pick nor search.
+        if (!k->text().isEmpty() && k->text().front().isLetter() &&
+            (k->modifiers() & ~Qt::ShiftModifier) == 0)
+            return true;
     }
     return TbDialog::eventFilter(o, e);
 }
