@@ -1,0 +1,135 @@
+#include "Programm.h"
+
+#include "HauptFormular.h"
+#include "notes/Notizen.h"
+#include "platform/Desktop.h"
+#include "shell/Anwender.h"
+#include "shell/Arbeitsplatz.h"
+#include "shell/Festeinstellungen.h"
+#include "shell/Systemhilfen.h"
+#include "shell/ui/Anmeldung.h"
+#include "shell/ui/Fensterliste.h"
+#include "shell/ui/Meldungen.h"
+#include "store/Umgebung.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QLabel>
+#include <QScreen>
+#include <QVBoxLayout>
+
+namespace {
+
+// Store messages (a text past the end of its file, a finished migration) as boxes.
+struct TBoxMeldungen : IStoreMeldungen {
+    void Information(const QString& text) override { ::Information(text); }
+};
+TBoxMeldungen boxMeldungen;
+
+} // namespace
+
+TProgramm::TProgramm(TStartumgebung u) : ablauf(std::move(u)) {}
+
+TProgramm::~TProgramm() {
+    // The main window and the desktop go before the stores they use.
+    desktop.reset();
+    haupt.reset();
+    fenster.reset();
+}
+
+bool TProgramm::Starten() {
+    splash_ = std::make_unique<QWidget>();
+    splash_->setWindowTitle(QStringLiteral("Tavrion wird gestartet"));
+    auto* spalte = new QVBoxLayout(splash_.get());
+    auto* text = new QLabel(QStringLiteral("Tavrion wird gestartet"), splash_.get());
+    text->setAlignment(Qt::AlignCenter);
+    spalte->addWidget(text);
+    if (QScreen* bildschirm = QGuiApplication::primaryScreen())
+        splash_->setGeometry(bildschirm->availableGeometry());
+    splash_->showMaximized();
+    QApplication::processEvents();
+
+    ablauf.mandantAnlegen = [this](TStartablauf& a) {
+        QString name;
+        return MandantErfragen(splash_.get(), a.wurzel, &name);
+    };
+    ablauf.einstellungenLesen = [this](TStartablauf& a) {
+        einstellungen = std::make_unique<TFesteinstellungen>(
+            DateiImOrdner(a.persoenlicherOrdner, QStringLiteral("Tavrion.stf")), a.wurzel);
+        a.mandant = einstellungen->Mandant;
+        QString logo = einstellungen->Logoname;
+        logo.replace(QLatin1Char('\\'), QLatin1Char('/')); // written on Windows, as like as not
+        if (!logo.isEmpty() && !QFile::exists(DateiImOrdner(a.wurzel, logo))) {
+            Fehler(QStringLiteral("Datei %1 nicht gefunden!").arg(einstellungen->Logoname));
+            return false;
+        }
+        konverterpfad = Arbeitsplatz::Konverterpfad();
+        return true;
+    };
+    ablauf.anmelden = [this](TStartablauf& a) {
+        umgebung = TStoreUmgebung::fuer(a.datenverzeichnis);
+        umgebung->meldungen = &boxMeldungen;
+        anwender = Anmelden(umgebung, a.programmtitel, splash_.get());
+        return anwender != nullptr;
+    };
+    ablauf.storesErstellen = [this](TStartablauf& a) {
+        if (a.aktuellerStore != QLatin1String("s_StErstelleNotizen"))
+            return true;
+        try {
+            TAnwender* benutzer = anwender.get();
+            notizen = std::make_unique<TNotizen>(umgebung, [benutzer] {
+                const TAnwenderI& u = benutzer->AktuellerAnwender();
+                return TNotizAnsicht{u.Nummer, u.NotizenAlle, u.NurWichtigeNotizen};
+            });
+        } catch (const StoreFehler& f) {
+            Fehler(f.text());
+            return false;
+        }
+        return true;
+    };
+
+    const bool ok = ablauf.Ausfuehren();
+    splash_->close();
+    splash_.reset();
+    if (!ok)
+        return false;
+
+    fenster = std::make_unique<TFensterliste>();
+    haupt = std::make_unique<THauptFormular>(*fenster, *anwender);
+    verbinden();
+    haupt->FensterOeffnen(false);
+    haupt->StartAbschliessen(ablauf.programmtitel, ablauf.mandant);
+
+    desktop = DesktopErzeugen();
+    haupt->setDesktop(desktop.get());
+    desktop->HotkeysAnmelden([this](IDesktop::THotkey h) {
+        if (h == IDesktop::THotkey::Hauptfenster)
+            haupt->HotkeyHauptfenster();
+        else
+            haupt->HotkeyChat();
+    });
+    desktop->TastaturhakenStarten([this](QChar c) { haupt->ZeichenGetippt(c); });
+    if (!desktop->Hinweis().isEmpty())
+        haupt->StatusZeile(desktop->Hinweis());
+    if (!ablauf.StatusHinweis.isEmpty())
+        haupt->StatusZeile(ablauf.StatusHinweis);
+    return true;
+}
+
+void TProgramm::verbinden() {
+    THauptFormular* h = haupt.get();
+    QObject::connect(h->Einstellungen_Anwender, &QAction::triggered, h, [this, h] {
+        if (AnwenderverwaltungOeffnen(h, *anwender))
+            h->ModullisteFuellen();
+    });
+    QObject::connect(h->Einstellungen_Eigene, &QAction::triggered, h, [this, h] { EinstellungenOeffnen(h, *anwender); });
+    QObject::connect(h->Einstellungen_Allgemein, &QAction::triggered, h, [this, h] {
+        TArbeitsplatzwerte w;
+        w.programmtitel = ablauf.programmtitel;
+        w.programmpfad = QCoreApplication::applicationFilePath();
+        w.autostartordner = Sonderordner(TSonderordner::Autostart);
+        w.mandantpfad = Mandantpfad(ablauf.wurzel);
+        w.konverterpfad = &konverterpfad;
+        AllgemeineEinstellungenOeffnen(h, w);
+    });
+}

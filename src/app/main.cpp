@@ -1,0 +1,46 @@
+// Tavrion: start-up, then the main window until "Beenden".
+
+#include "HauptFormular.h"
+#include "Programm.h"
+#include "access/Sound.h"
+#include "platform/Einzelinstanz.h"
+#include "shell/ui/Meldungen.h"
+
+#include <QApplication>
+#include <QDir>
+#include <cstdio>
+#include <cstring>
+
+int main(int argc, char** argv) {
+    // For scripts, also without a display: where the program looks for "Tavrion.stf".
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--ordner") == 0) {
+            QCoreApplication app(argc, argv);
+            std::printf("%s\n", QDir::cleanPath(TStartablauf::PersoenlicherStandardordner()).toUtf8().constData());
+            return 0;
+        }
+    }
+
+    QApplication app(argc, argv);
+    QApplication::setOrganizationName(QStringLiteral("Kestrel"));
+    QApplication::setApplicationName(QStringLiteral("Tavrion"));
+    const QStringList args = app.arguments().mid(1);
+
+    TEinzelinstanz instanz;
+    switch (instanz.Anmelden(args)) {
+    case TEinzelinstanz::Ergebnis::Uebergeben:
+        return 0;
+    case TEinzelinstanz::Ergebnis::Fehlgeschlagen:
+        Fehler(QStringLiteral("Tavrion läuft schon, antwortet aber nicht. Bitte beende es oder melde dich neu an."));
+        return 1;
+    case TEinzelinstanz::Ergebnis::Erster:
+        break;
+    }
+
+    SoundFehlermeldungSetzen([](const QString& text) { Fehler(text); });
+    TProgramm programm({args, QCoreApplication::applicationDirPath(), {}, {}});
+    if (!programm.Starten())
+        return 1;
+    instanz.onWeitererStart = [&programm](const QStringList&) { programm.haupt->Wiederherstellen(); };
+    return app.exec();
+}

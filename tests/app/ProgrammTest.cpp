@@ -1,0 +1,145 @@
+// The whole program on a virtual X server: start-up to the main window, the hotkey that
+// brings it back, a second start, and "Beenden". Also how long the start takes.
+
+#include "hilfe/TestHilfe.h"
+#include "notes/Notizen.h"
+#include "shell/Anwender.h"
+#include "shell/Festeinstellungen.h"
+#include "store/Datum.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QThread>
+#include <cstdio>
+#include <gtest/gtest.h>
+
+namespace {
+
+QString bin(const char* name) { return QStringLiteral(TAVRION_BIN "/") + QString::fromLatin1(name); }
+
+struct TXServer {
+    QProcess server;
+    QString anzeige;
+    bool starten() {
+        const QString xvfb = QStandardPaths::findExecutable(QStringLiteral("Xvfb"));
+        if (xvfb.isEmpty())
+            return false;
+        server.start(xvfb, {"-displayfd", "1", "-screen", "0", "1024x640x24", "-nolisten", "tcp"});
+        if (!server.waitForReadyRead(10000))
+            return false;
+        anzeige = ":" + QString::fromLatin1(server.readLine()).trimmed();
+        return true;
+    }
+    ~TXServer() {
+        server.terminate();
+        server.waitForFinished(5000);
+    }
+};
+
+} // namespace
+
+TEST(Programm, VomStartZumHauptfensterUndZurueck) {
+    TXServer x;
+    if (!x.starten() || QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty())
+        GTEST_SKIP() << "Xvfb oder xdotool fehlt (scripts/setup.sh installiert beide)";
+    QTemporaryDir heim;
+    const QString wurzel = heim.path() + "/mandant/";
+    const QString daten = wurzel + "daten/";
+    QDir().mkpath(daten);
+    QDir().mkpath(heim.path() + "/Documents/Kestrel/Tavrion");
+    QFile::copy(QStringLiteral(TAVRION_QUELLE "/share/demo/Tavrion.stf"), heim.path() + "/Documents/Kestrel/Tavrion/Tavrion.stf");
+    ASSERT_TRUE(MandantAnlegen(wurzel, QStringLiteral("Sehhilfe Nord")).ok());
+    {
+        auto u = TStoreUmgebung::fuer(daten);
+        TAnwender anwender(u);
+        anwender.Laden();
+        TAnwenderI* a = anwender.Neu();
+        a->Kuerzel.setzen(QStringLiteral("B"));
+        a->Spitzname.setzen(QStringLiteral("Bea"));
+        ASSERT_TRUE(anwender.AlleSpeichern());
+        // 10,000 notes, as an office has after some years.
+        TNotizen notizen(u, {});
+        for (int i = 0; i < 10000; ++i) {
+            TNotiz& n = notizen.Neu();
+            n.HV = 1;
+            n.Zeitstempel = 46371.5;
+            notizen.TextSetzen(notizen.LetzterIndex(), QStringLiteral("Rückruf bei Kunde %1, bitte heute noch.").arg(i));
+            ASSERT_TRUE(notizen.Speichern(notizen.LetzterIndex()));
+            notizen.LetztenEntfernen();
+        }
+    }
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("DISPLAY", x.anzeige);
+    env.insert("HOME", heim.path());
+    env.insert("XDG_CONFIG_HOME", heim.path() + "/.config");
+    env.insert("XDG_DATA_HOME", heim.path() + "/.local/share");
+    env.insert("XDG_RUNTIME_DIR", heim.path());
+    env.insert("QT_QPA_PLATFORM", "xcb");
+    env.insert("SDL_AUDIODRIVER", "dummy");
+    const auto xdotool = [&](const QStringList& args, int ms = 10000) {
+        QProcess p;
+        p.setProcessEnvironment(env);
+        p.start(QStringLiteral("xdotool"), args);
+        p.waitForFinished(ms);
+        return QString::fromUtf8(p.readAllStandardOutput()).trimmed();
+    };
+    const auto sichtbar = [&](const QString& titel) {
+        return !xdotool({"search", "--onlyvisible", "--name", titel}).isEmpty();
+    };
+    const auto warteAuf = [&](const std::function<bool()>& b) {
+        QElapsedTimer t;
+        t.start();
+        while (!b()) {
+            if (t.elapsed() > 20000)
+                return false;
+            QThread::msleep(20);
+        }
+        return true;
+    };
+
+    QProcess tavrion;
+    tavrion.setProcessEnvironment(env);
+    QElapsedTimer uhr;
+    uhr.start();
+    tavrion.start(bin("tavrion"), {"PFAD:" + wurzel});
+    ASSERT_TRUE(tavrion.waitForStarted());
+    ASSERT_TRUE(warteAuf([&] { return sichtbar(QStringLiteral("Anmeldung")); })) << tavrion.readAllStandardError().toStdString();
+    const qint64 bisAnmeldung = uhr.elapsed();
+    uhr.restart();
+    xdotool({"key", "Return"});
+    ASSERT_TRUE(warteAuf([&] { return sichtbar(QStringLiteral("Tavrion - Start - Sehhilfe Nord")); }));
+    const qint64 bisHauptfenster = uhr.elapsed();
+    std::printf("Start bis Anmeldung: %lld ms, Anmeldung bis Hauptfenster: %lld ms\n",
+                static_cast<long long>(bisAnmeldung), static_cast<long long>(bisHauptfenster));
+
+    // Escape hides it, Ctrl+Alt+M brings it back.
+    xdotool({"key", "Escape"});
+    ASSERT_TRUE(warteAuf([&] { return !sichtbar(QStringLiteral("Tavrion - Start")); }));
+    xdotool({"key", "ctrl+alt+m"});
+    ASSERT_TRUE(warteAuf([&] { return sichtbar(QStringLiteral("Tavrion - Start")); }));
+
+    // A second start hands over and ends; the first, hidden again, comes back.
+    xdotool({"key", "Escape"});
+    ASSERT_TRUE(warteAuf([&] { return !sichtbar(QStringLiteral("Tavrion - Start")); }));
+    QProcess zweiter;
+    zweiter.setProcessEnvironment(env);
+    zweiter.start(bin("tavrion"), {"PFAD:" + wurzel});
+    ASSERT_TRUE(zweiter.waitForFinished(15000));
+    EXPECT_EQ(zweiter.exitCode(), 0);
+    ASSERT_TRUE(warteAuf([&] { return sichtbar(QStringLiteral("Tavrion - Start")); }));
+    EXPECT_EQ(tavrion.state(), QProcess::Running);
+
+    // Escape in the status memo, then "Beenden".
+    xdotool({"key", "Tab", "Escape"});
+    ASSERT_TRUE(warteAuf([&] { return sichtbar(QStringLiteral("Beenden")); }));
+    xdotool({"key", "Return"});
+    ASSERT_TRUE(tavrion.waitForFinished(15000));
+    EXPECT_EQ(tavrion.exitCode(), 0);
+    QFile konf(heim.path() + "/.config/Kestrel/Tavrion.conf");
+    ASSERT_TRUE(konf.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(konf.readAll().contains("LetzterAnwender=1"));
+}
