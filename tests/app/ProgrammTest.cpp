@@ -107,7 +107,9 @@ TEST(Programm, VomStartZumHauptfensterUndZurueck) {
     uhr.start();
     tavrion.start(bin("tavrion"), {"PFAD:" + wurzel});
     ASSERT_TRUE(tavrion.waitForStarted());
-    ASSERT_TRUE(warteAuf([&] { return sichtbar(QStringLiteral("Anmeldung")); })) << tavrion.readAllStandardError().toStdString();
+    // On failure: which windows are on screen instead.
+    const auto fenster = [&] { return xdotool({"search", "--onlyvisible", "--name", ".", "getwindowname", "%@"}).toStdString(); };
+    ASSERT_TRUE(warteAuf([&] { return sichtbar(QStringLiteral("Anmeldung")); })) << fenster();
     const qint64 bisAnmeldung = uhr.elapsed();
     uhr.restart();
     xdotool({"key", "Return"});
