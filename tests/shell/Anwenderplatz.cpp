@@ -13,10 +13,12 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QThread>
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -43,6 +45,8 @@ int runde(const AnwenderSatz& s) {
     return s.Spitzname.text().mid(6).toInt();
 }
 
+constexpr int Vorsprung = 3;
+
 // Both start together, so that their saves really interleave.
 void warteAufStart(const QString& daten) {
     while (!QFile::exists(daten + QStringLiteral("los")))
@@ -57,6 +61,18 @@ int arbeiten(const char* wer, int runden, const QString& daten, Aendern aendern,
     warteAufStart(daten);
     int wechsel = 0, zuletzt = -1;
     for (int k = 1; k <= runden; ++k) {
+        // Neither side runs more than a few rounds ahead of the other, so that their
+        // saves interleave however the machine schedules the two processes.
+        QElapsedTimer uhr;
+        uhr.start();
+        while (fremd(zweiterSatz(daten)) < std::min(k - Vorsprung, runden)) {
+            if (uhr.elapsed() > 30000)
+                return fehler(
+                    QStringLiteral("%1, Runde %2: der andere Arbeitsplatz kommt nicht voran")
+                        .arg(QLatin1String(wer))
+                        .arg(k));
+            QThread::usleep(100);
+        }
         aendern(k);
         const int vorher = fremd(zweiterSatz(daten));
         if (const TStatus st = speichern(); !st.ok())
@@ -157,7 +173,7 @@ int main(int argc, char** argv) {
             wechsel += QString::fromLatin1(p->readAllStandardOutput()).trimmed().toInt();
         }
         // Without saves of the other side in between, the checks would prove nothing.
-        if (wechsel < 4)
+        if (wechsel < runden / 10)
             return fehler(
                 QStringLiteral("die beiden Arbeitsplätze liefen nicht gleichzeitig (%1 Wechsel)")
                     .arg(wechsel));
