@@ -435,11 +435,27 @@ TEST_F(Anmeldung, NeuerAnwenderAbgebrochenHinterlaesstNichts) {
         tippen(QStringLiteral("Z"));
         taste(Qt::Key_Escape);
     });
+    a.AnmeldenAls(1);
     EXPECT_TRUE(AnwenderverwaltungOeffnen(nullptr, a));
     EXPECT_EQ(a.Anzahl(), 5);
     // Rewritten, with K's old password hashed on the way, and nobody added.
     EXPECT_EQ(m.lesen("anwender_020.dat").size(), vorher.size());
     EXPECT_TRUE(Passwort::IstGehasht(satz(2).Passwort));
+}
+
+TEST_F(Anmeldung, VerwaltungNurFuerAdmins) {
+    fuenfAnwender();
+    TAnwender a(m.umgebung);
+    a.Laden();
+    a.AnmeldenAls(5); // X, no administrator
+    klang.leeren();
+    // Should the window open after all, it is closed again and the sound is missing.
+    QTimer::singleShot(3000, [] {
+        if (auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget()))
+            d->done(QDialog::Rejected);
+    });
+    EXPECT_FALSE(AnwenderverwaltungOeffnen(nullptr, a));
+    EXPECT_EQ(klang.namen(), QStringList{"s_fehler"});
 }
 
 TEST_F(Anmeldung, EinstellungenErinnerungszeit) {

@@ -6,6 +6,7 @@
 #include "Meldungen.h"
 #include "PasswortFormular.h"
 #include "TexteingabeFormular.h"
+#include "access/Sound.h"
 #include "shell/Anwender.h"
 #include "shell/Arbeitsplatz.h"
 #include "shell/Passwort.h"
@@ -59,6 +60,12 @@ int AnwenderWaehlen(QWidget* eltern, TAnwender& anwender, bool fuerAlle) {
 }
 
 bool AnwenderverwaltungOeffnen(QWidget* eltern, TAnwender& anwender) {
+    // The menu offers it to administrators only; whoever else gets here anyway must not
+    // hand out rights.
+    if (anwender.Angemeldet() && anwender.AktuellerAnwender().Admin == 0) {
+        Fehlerton();
+        return false;
+    }
     TAnwenderFormular f(eltern, anwender);
     return f.Ausfuehren() == QDialog::Accepted;
 }

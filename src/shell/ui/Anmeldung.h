@@ -23,8 +23,9 @@ std::unique_ptr<TAnwender> Anmelden(std::shared_ptr<const TStoreUmgebung> umgebu
 // Picks an active user; with `fuerAlle` the last row "für alle!" gives 255. 0 when
 // cancelled.
 int AnwenderWaehlen(QWidget* eltern, TAnwender& anwender, bool fuerAlle);
-// "Einstellungen" → "Anwenderverwaltung" (administrators only). True when saved; the
-// main window then rebuilds its module list.
+// "Einstellungen" → "Anwenderverwaltung" (administrators only: for a signed-in user
+// without the right only the error sound). True when saved; the main window then
+// rebuilds its module list.
 bool AnwenderverwaltungOeffnen(QWidget* eltern, TAnwender& anwender);
 // "Einstellungen" → "Einstellungen": the signed-in user's own settings; saved at once.
 bool EinstellungenOeffnen(QWidget* eltern, TAnwender& anwender);
