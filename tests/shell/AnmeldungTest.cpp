@@ -450,10 +450,13 @@ TEST_F(Anmeldung, VerwaltungNurFuerAdmins) {
     a.AnmeldenAls(5); // X, no administrator
     klang.leeren();
     // Should the window open after all, it is closed again and the sound is missing.
-    QTimer::singleShot(3000, [] {
+    QTimer notbremse;
+    notbremse.setSingleShot(true);
+    QObject::connect(&notbremse, &QTimer::timeout, [] {
         if (auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget()))
             d->done(QDialog::Rejected);
     });
+    notbremse.start(3000);
     EXPECT_FALSE(AnwenderverwaltungOeffnen(nullptr, a));
     EXPECT_EQ(klang.namen(), QStringList{"s_fehler"});
 }
