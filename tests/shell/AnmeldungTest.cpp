@@ -397,7 +397,8 @@ TEST_F(Anmeldung, EigenschaftenPruefungenModuleUndPasswort) {
         const char* eingabe; // nullptr: leave the placeholder
         const char* gilt;
     };
-    for (const PFall& p : {PFall{nullptr, "neu"}, PFall{"anders", "anders"}, PFall{"", ""}}) {
+    for (const PFall& p : {PFall{nullptr, "neu"}, PFall{"anders", "anders"},
+                           PFall{"Ωmega-€", "Ωmega-€"}, PFall{"", ""}}) {
         TAnwendereigenschaftenFormular w(nullptr, a, 2, QStringLiteral("Eintrag ändern"));
         ASSERT_TRUE(zeigen(w));
         if (a.Eintrag(2).HatPasswort()) {
@@ -407,16 +408,17 @@ TEST_F(Anmeldung, EigenschaftenPruefungenModuleUndPasswort) {
         if (p.eingabe) {
             taste(Qt::Key_A, Qt::ControlModifier);
             taste(Qt::Key_Delete);
-            tippen(QString::fromLatin1(p.eingabe));
+            tippen(QString::fromUtf8(p.eingabe));
         }
         taste(Qt::Key_Return);
-        EXPECT_TRUE(Passwort::Pruefen(a.Eintrag(2).Passwort, QString::fromLatin1(p.gilt)))
-            << p.gilt;
+        EXPECT_TRUE(Passwort::Pruefen(a.Eintrag(2).Passwort, QString::fromUtf8(p.gilt))) << p.gilt;
         if (!p.eingabe) {
             EXPECT_EQ(QByteArray(a.Eintrag(2).Passwort.zeichen, 30), passwortVorher);
         }
     }
     EXPECT_FALSE(a.Eintrag(2).HatPasswort());
+    // A password is never quoted back, not even for a character the text fields refuse.
+    EXPECT_TRUE(antworten.texte().isEmpty());
 }
 
 TEST_F(Anmeldung, NeuerAnwenderAbgebrochenHinterlaesstNichts) {

@@ -89,13 +89,12 @@ bool TAnwendereigenschaftenFormular::OkPruefen() {
         if (i != index_ && anwender_.Eintrag(i).KuerzelText().toUpper() == kuerzel)
             return fehler(QStringLiteral("Dieses Anwenderkürzel existiert bereits."), edKuerzel);
     }
+    // The password is hashed from any text and never quoted in a message, so only the
+    // fields that are stored as text are checked.
     const struct {
         QLineEdit* ed;
         const char* feld;
-    } texte[] = {{edKuerzel, "Kürzel"},
-                 {edName, "Name"},
-                 {edSpitzname, "Spitzname"},
-                 {edPasswort, "Paßwort"}};
+    } texte[] = {{edKuerzel, "Kürzel"}, {edName, "Name"}, {edSpitzname, "Spitzname"}};
     for (const auto& t : texte) {
         if (const QString f = ZeichenFehler(t.ed->text(), QString::fromUtf8(t.feld)); !f.isEmpty())
             return fehler(f, t.ed);
