@@ -7,6 +7,7 @@
 #include "store/Migration.h"
 
 #include <QFile>
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <optional>
@@ -18,126 +19,94 @@ namespace {
 
 constexpr std::int64_t Groesse = sizeof(AnwenderSatz);
 
-// Whose a field of the record is. The administration decides the first kind; the user
-// himself changes the second through his windows and settings.
-enum class Art { Verwaltung, Persoenlich };
-
+// One field of the record for merging; `verwaltung`: the administration decides it,
+// otherwise the user himself changes it through his windows and settings.
 struct Feld {
     std::size_t von;
     std::size_t laenge;
-    Art art;
+    bool verwaltung;
 };
 
-#define TAVRION_FELD(name, art)                                                                    \
-    Feld {                                                                                         \
-        offsetof(AnwenderSatz, name), sizeof(AnwenderSatz::name), art                              \
-    }
-
-std::vector<Feld> felderBauen() {
-    constexpr Art V = Art::Verwaltung;
-    constexpr Art P = Art::Persoenlich;
-    std::vector<Feld> f = {
-        TAVRION_FELD(Nummer, V),         TAVRION_FELD(Aktiv, V),
-        TAVRION_FELD(Kuerzel, V),        TAVRION_FELD(Name, V),
-        TAVRION_FELD(Spitzname, V),      TAVRION_FELD(Admin, V),
-        TAVRION_FELD(Passwort, V),       TAVRION_FELD(Module, V),
-        TAVRION_FELD(FreigabeNoetig, V), TAVRION_FELD(Benachrichtigung, V),
-    };
-    // Everything else, the padding included, is the user's own; the last records go
-    // one by one, since each belongs to another window.
-    std::vector<bool> belegt(Groesse, false);
-    for (const Feld& x : f)
-        std::fill(belegt.begin() + static_cast<long>(x.von),
-                  belegt.begin() + static_cast<long>(x.von + x.laenge), true);
-    const std::size_t nummern = offsetof(AnwenderSatz, LetzteNummern);
-    for (std::size_t i = 0; i < 17; ++i) {
-        f.push_back(Feld{nummern + 4 * i, 4, P});
-        std::fill(belegt.begin() + static_cast<long>(nummern + 4 * i),
-                  belegt.begin() + static_cast<long>(nummern + 4 * i + 4), true);
-    }
-    for (std::size_t i = 0; i < static_cast<std::size_t>(Groesse);) {
-        if (belegt[i]) {
-            ++i;
-            continue;
-        }
-        std::size_t j = i;
-        while (j < static_cast<std::size_t>(Groesse) && !belegt[j])
-            ++j;
-        f.push_back(Feld{i, j - i, P});
-        i = j;
-    }
-    return f;
-}
-#undef TAVRION_FELD
-
-// Personal runs are cut at the boundaries of the real fields, so that e.g. the
-// conflict switch and the reminder time are merged on their own.
-std::vector<Feld> felderFein() {
-    std::vector<std::size_t> grenzen = {
-        offsetof(AnwenderSatz, LetztesModul),
-        offsetof(AnwenderSatz, Tonsignale),
-        offsetof(AnwenderSatz, PostStatusFilter),
-        offsetof(AnwenderSatz, PostKalenderwoche),
-        offsetof(AnwenderSatz, RechnungenNurFaellige),
-        offsetof(AnwenderSatz, RechnungenKalenderwoche),
-        offsetof(AnwenderSatz, AuftraegeStatusFilter),
-        offsetof(AnwenderSatz, AuftraegeNurGarantie),
-        offsetof(AnwenderSatz, AuftraegeErledigteAus),
-        offsetof(AnwenderSatz, AuftraegeKalenderwoche),
-        offsetof(AnwenderSatz, VorgaengeKalenderwoche),
-        offsetof(AnwenderSatz, Drucker),
-        offsetof(AnwenderSatz, Port),
-        offsetof(AnwenderSatz, Fueller1),
-        offsetof(AnwenderSatz, BwaJahr),
-        offsetof(AnwenderSatz, ArbeitszeitJahr),
-        offsetof(AnwenderSatz, EditorZeilennummern),
-        offsetof(AnwenderSatz, LetzteDateien),
-        offsetof(AnwenderSatz, TerminkonfliktWarnen),
-        offsetof(AnwenderSatz, TermineKalenderwoche),
-        offsetof(AnwenderSatz, TermineSortierung),
-        offsetof(AnwenderSatz, TermineBereich),
-        offsetof(AnwenderSatz, Fueller2),
-        offsetof(AnwenderSatz, TermineVon),
-        offsetof(AnwenderSatz, TermineBis),
-        offsetof(AnwenderSatz, Erinnerungszeit),
-        offsetof(AnwenderSatz, AusgeblendeteAdressen),
-        offsetof(AnwenderSatz, AusgeblendeteArtikel),
-        offsetof(AnwenderSatz, ArtFilter),
-        offsetof(AnwenderSatz, StatusFilter),
-        offsetof(AnwenderSatz, NurKunde),
-        offsetof(AnwenderSatz, NurKette),
-        offsetof(AnwenderSatz, Fueller3),
-        offsetof(AnwenderSatz, KundeFilter),
-        offsetof(AnwenderSatz, KetteFilter),
-        offsetof(AnwenderSatz, OffenePosten),
-        offsetof(AnwenderSatz, ErledigteAus),
-        offsetof(AnwenderSatz, MuellAus),
-        offsetof(AnwenderSatz, NurFreizugebende),
-        offsetof(AnwenderSatz, Fueller4),
-        offsetof(AnwenderSatz, Fueller5),
-    };
-    std::vector<Feld> aus;
-    for (const Feld& f : felderBauen()) {
-        if (f.art == Art::Verwaltung) {
-            aus.push_back(f);
-            continue;
-        }
-        std::size_t von = f.von;
-        for (std::size_t g : grenzen) {
-            if (g > von && g < f.von + f.laenge) {
-                aus.push_back(Feld{von, g - von, Art::Persoenlich});
-                von = g;
-            }
-        }
-        aus.push_back(Feld{von, f.von + f.laenge - von, Art::Persoenlich});
-    }
-    return aus;
-}
+#define TAVRION_AB(name) offsetof(AnwenderSatz, name)
 
 const std::vector<Feld>& felder() {
-    static const std::vector<Feld> f = felderFein();
+    static const std::vector<Feld> f = [] {
+        // Where each field begins, in file order (padding counts as a field of its own);
+        // the last records go one by one, since each belongs to another window.
+        std::vector<std::size_t> anfang = {
+            TAVRION_AB(Nummer),
+            TAVRION_AB(Aktiv),
+            TAVRION_AB(Kuerzel),
+            TAVRION_AB(Name),
+            TAVRION_AB(Spitzname),
+            TAVRION_AB(Admin),
+            TAVRION_AB(Passwort),
+            TAVRION_AB(Module),
+            TAVRION_AB(LetztesModul),
+            TAVRION_AB(Tonsignale),
+            TAVRION_AB(PostStatusFilter),
+            TAVRION_AB(PostKalenderwoche),
+            TAVRION_AB(RechnungenNurFaellige),
+            TAVRION_AB(RechnungenKalenderwoche),
+            TAVRION_AB(AuftraegeStatusFilter),
+            TAVRION_AB(AuftraegeNurGarantie),
+            TAVRION_AB(AuftraegeErledigteAus),
+            TAVRION_AB(AuftraegeKalenderwoche),
+            TAVRION_AB(VorgaengeKalenderwoche),
+            TAVRION_AB(Drucker),
+            TAVRION_AB(Port),
+            TAVRION_AB(Fueller1),
+            TAVRION_AB(BwaJahr),
+            TAVRION_AB(ArbeitszeitJahr),
+            TAVRION_AB(EditorZeilennummern),
+            TAVRION_AB(LetzteDateien),
+            TAVRION_AB(TerminkonfliktWarnen),
+            TAVRION_AB(TermineKalenderwoche),
+            TAVRION_AB(TermineSortierung),
+            TAVRION_AB(TermineBereich),
+            TAVRION_AB(Fueller2),
+            TAVRION_AB(TermineVon),
+            TAVRION_AB(TermineBis),
+            TAVRION_AB(Erinnerungszeit),
+            TAVRION_AB(AusgeblendeteAdressen),
+            TAVRION_AB(AusgeblendeteArtikel),
+            TAVRION_AB(ArtFilter),
+            TAVRION_AB(StatusFilter),
+            TAVRION_AB(NurKunde),
+            TAVRION_AB(NurKette),
+            TAVRION_AB(Fueller3),
+            TAVRION_AB(KundeFilter),
+            TAVRION_AB(KetteFilter),
+            TAVRION_AB(OffenePosten),
+            TAVRION_AB(ErledigteAus),
+            TAVRION_AB(MuellAus),
+            TAVRION_AB(NurFreizugebende),
+            TAVRION_AB(FreigabeNoetig),
+            TAVRION_AB(Benachrichtigung),
+            TAVRION_AB(Fueller4),
+        };
+        for (std::size_t k = 0; k < 17; ++k)
+            anfang.push_back(TAVRION_AB(LetzteNummern) + 4 * k);
+        anfang.push_back(TAVRION_AB(Fueller5));
+        anfang.push_back(sizeof(AnwenderSatz));
+        const std::size_t verwaltung[] = {
+            TAVRION_AB(Nummer),         TAVRION_AB(Aktiv),
+            TAVRION_AB(Kuerzel),        TAVRION_AB(Name),
+            TAVRION_AB(Spitzname),      TAVRION_AB(Admin),
+            TAVRION_AB(Passwort),       TAVRION_AB(Module),
+            TAVRION_AB(FreigabeNoetig), TAVRION_AB(Benachrichtigung),
+        };
+        std::vector<Feld> v;
+        for (std::size_t k = 0; k + 1 < anfang.size(); ++k) {
+            const bool vw = std::find(std::begin(verwaltung), std::end(verwaltung), anfang[k]) !=
+                            std::end(verwaltung);
+            v.push_back(Feld{anfang[k], anfang[k + 1] - anfang[k], vw});
+        }
+        return v;
+    }();
     return f;
 }
+#undef TAVRION_AB
 
 const char* roh(const AnwenderSatz& s) {
     return reinterpret_cast<const char*>(&s);
@@ -160,7 +129,7 @@ void zusammenfuehren(AnwenderSatz& datei, const AnwenderSatz& unser, const Anwen
     for (const Feld& f : felder()) {
         if (gleich(unser, geladen, f))
             continue;
-        if (nurEigenes && f.art == Art::Verwaltung) {
+        if (nurEigenes && f.verwaltung) {
             const bool eigenes = f.von == offsetof(AnwenderSatz, Passwort) ||
                                  f.von == offsetof(AnwenderSatz, Module);
             if (!eigenes || !gleich(datei, geladen, f))
