@@ -8,5 +8,6 @@ cmake -S . -B build/pruefung -G Ninja -DCMAKE_BUILD_TYPE=Debug -DTAVRION_SANITIZ
 cmake --build build/pruefung
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+export LSAN_OPTIONS="suppressions=$PWD/tests/data/lsan-unterdrueckt.txt:print_suppressions=0"
 export QT_QPA_PLATFORM=offscreen
 ctest --test-dir build/pruefung --output-on-failure -j "$(nproc)" "$@"
