@@ -1,6 +1,7 @@
 #include "Programm.h"
 
 #include "HauptFormular.h"
+#include "Module.h"
 #include "notes/Notizen.h"
 #include "platform/Desktop.h"
 #include "shell/Anwender.h"
@@ -94,6 +95,7 @@ bool TProgramm::Starten() {
     if (!ok)
         return false;
 
+    ModuleAnmelden(*this);
     fenster = std::make_unique<TFensterliste>();
     haupt = std::make_unique<THauptFormular>(*fenster, *anwender);
     verbinden();

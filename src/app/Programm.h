@@ -4,6 +4,8 @@
 
 #include <QString>
 #include <QStringList>
+#include <functional>
+#include <optional>
 #include <memory>
 
 class QWidget;
@@ -34,6 +36,12 @@ public:
     std::unique_ptr<THauptFormular> haupt;
     std::unique_ptr<IDesktop> desktop;
     QString konverterpfad;
+
+    // Services the modules use, set up by the start-up: a message line to a colleague
+    // (without echo), and a text template by its name with placeholders replaced
+    // (nothing when there is no such template).
+    std::function<void(int an, const QString& text)> nachrichtSenden;
+    std::function<std::optional<QString>(const QString& name)> vorlagentext;
 
 private:
     void verbinden();
