@@ -1,0 +1,220 @@
+#include "Meldungen.h"
+
+#include "Anwender.h"
+#include "access/Sound.h"
+#include "store/Datei.h"
+#include "store/Windows1252.h"
+
+#include <QFile>
+#include <algorithm>
+#include <cerrno>
+#include <sys/stat.h>
+#include <thread>
+
+namespace {
+
+using Uhr = std::chrono::steady_clock;
+
+// Whether the name still leads to the file that `d` holds open. After the owner has
+// read and removed a file, a sender that opened it just before must not write into the
+// removed one.
+bool NochDieselbe(const TDatei& d) {
+    struct stat st {};
+    if (::stat(QFile::encodeName(d.pfad()).constData(), &st) != 0)
+        return false;
+    const TDatei::Kennung k = d.kennung();
+    return k.geraet == static_cast<std::uint64_t>(st.st_dev) &&
+           k.knoten == static_cast<std::uint64_t>(st.st_ino);
+}
+
+bool Ziffern(QByteArrayView z, qsizetype von, qsizetype anzahl) {
+    if (z.size() < von + anzahl)
+        return false;
+    for (qsizetype i = von; i < von + anzahl; ++i) {
+        if (z[i] < '0' || z[i] > '9')
+            return false;
+    }
+    return true;
+}
+
+int Zahl(QByteArrayView z, qsizetype von, qsizetype anzahl) {
+    int n = 0;
+    for (qsizetype i = von; i < von + anzahl; ++i)
+        n = n * 10 + (z[i] - '0');
+    return n;
+}
+
+} // namespace
+
+QString Nachrichten::Dateipfad(const QString& datenverzeichnis, int nummer) {
+    return datenverzeichnis + QStringLiteral("%1.dat").arg(nummer, 2, 10, QLatin1Char('0'));
+}
+
+QString Nachrichten::Einzeilig(const QString& text) {
+    QString t = text;
+    t.replace(QStringLiteral("\r\n"), QStringLiteral(" "));
+    for (QChar& c : t) {
+        const char16_t u = c.unicode();
+        if (u < 0x20 || u == 0x7F || (u >= 0x80 && u < 0xA0) || u == 0x2028 || u == 0x2029)
+            c = QLatin1Char(' ');
+    }
+    return t;
+}
+
+QByteArray Nachrichten::Zeile(int von, const QString& text) {
+    const QByteArray kopf =
+        von >= 0 && von < 100
+            ? QByteArrayLiteral("00") + QByteArray::number(von).rightJustified(2, '0')
+            : QByteArrayLiteral("01") + QByteArray::number(von).rightJustified(3, '0');
+    return kopf + Win1252::kodieren(Einzeilig(text)) + QByteArrayLiteral("\r\n");
+}
+
+std::optional<Nachrichten::TNachricht> Nachrichten::ZeileLesen(QByteArrayView z) {
+    if (!Ziffern(z, 0, 4))
+        return std::nullopt;
+    const int art = Zahl(z, 0, 2);
+    TNachricht n;
+    qsizetype textAb = 4;
+    if (art == 0) {
+        n.von = Zahl(z, 2, 2);
+    } else if (art == 1 && Ziffern(z, 2, 3)) {
+        n.von = Zahl(z, 2, 3);
+        textAb = 5;
+    } else {
+        return std::nullopt;
+    }
+    n.text = Win1252::dekodieren(z.sliced(textAb));
+    return n;
+}
+
+void Nachrichten::Anhaengen(const TStoreUmgebung& u, int an, int von, const QString& text) {
+    const QString pfad = Dateipfad(u.datenverzeichnis, an);
+    const QByteArray zeile = Zeile(von, text);
+    const auto ende = Uhr::now() + u.wartezeit;
+    for (;;) {
+        {
+            // Created when missing, never emptied: O_CREAT without O_TRUNC leaves a file
+            // that someone else is writing or reading just as it is.
+            TDatei d = TDatei::oeffnen(pfad, TDatei::Modus::Anlegen, u.wartezeit);
+            d.sperren(TDatei::AnhaengeSperre, 1, true, u.wartezeit);
+            if (NochDieselbe(d)) {
+                d.schreiben(d.groesse(), zeile);
+                return;
+            }
+        }
+        // The owner read and removed the file between our open and our lock.
+        if (Uhr::now() >= ende) {
+            throw StoreFehler(
+                FehlerArt::Belegt,
+                QStringLiteral("Die Nachricht an \"%1\" ließ sich nicht schreiben: die "
+                               "Datei wechselt ständig.")
+                    .arg(pfad));
+        }
+        std::this_thread::yield();
+    }
+}
+
+std::vector<Nachrichten::TNachricht> Nachrichten::Abholen(const TStoreUmgebung& u, int nummer,
+                                                          std::chrono::milliseconds wartezeit) {
+    std::vector<TNachricht> ergebnis;
+    const QString pfad = Dateipfad(u.datenverzeichnis, nummer);
+    for (int versuch = 0; versuch < 10; ++versuch) {
+        TDatei d = TDatei::versuchen(pfad, TDatei::Modus::LesenSchreiben);
+        if (!d.offen()) {
+            if (d.fehler() == ENOENT)
+                return ergebnis;
+            throw StoreFehler(
+                FehlerArt::NichtGefunden,
+                QStringLiteral("Die Nachrichtendatei \"%1\" lässt sich nicht öffnen: %2")
+                    .arg(pfad, Dateisystem::systemFehler(d.fehler())));
+        }
+        d.sperren(TDatei::AnhaengeSperre, 1, true, wartezeit);
+        // Another copy signed in as the same user may have taken it meanwhile.
+        if (!NochDieselbe(d))
+            continue;
+        const QByteArray alle = d.lesen(0, d.groesse());
+        // Removed while we still hold the lock: a sender waiting for it then finds the
+        // name gone or new, and writes into a fresh file.
+        Dateisystem::loeschen(pfad);
+        qsizetype anfang = 0;
+        while (anfang < alle.size()) {
+            qsizetype ende = alle.indexOf('\n', anfang);
+            if (ende < 0)
+                ende = alle.size();
+            QByteArrayView z(alle.constData() + anfang, ende - anfang);
+            if (z.endsWith('\r'))
+                z.chop(1);
+            if (auto n = ZeileLesen(z))
+                ergebnis.push_back(std::move(*n));
+            anfang = ende + 1;
+        }
+        return ergebnis;
+    }
+    return ergebnis;
+}
+
+TMeldungen::TMeldungen(std::shared_ptr<const TStoreUmgebung> umgebung, TAnwender& anwender,
+                       std::function<void(const QString&)> statuszeile)
+    : umgebung_(std::move(umgebung)), anwender_(anwender), statuszeile_(std::move(statuszeile)) {
+    timer_.setInterval(Intervall);
+    QObject::connect(&timer_, &QTimer::timeout, &timer_, [this] { Abfragen(); });
+}
+
+TMeldungen::~TMeldungen() = default;
+
+QString TMeldungen::Dateipfad() const {
+    return Nachrichten::Dateipfad(umgebung_->datenverzeichnis,
+                                  anwender_.AktuellerAnwender().Nummer);
+}
+
+void TMeldungen::NachrichtSenden(int empfaenger, const QString& text, bool anzeigen) {
+    Nachrichten::Anhaengen(*umgebung_, empfaenger, anwender_.AktuellerAnwender().Nummer, text);
+    if (anzeigen && statuszeile_)
+        statuszeile_(QStringLiteral("Du: ") + Nachrichten::Einzeilig(text));
+}
+
+void TMeldungen::AnAdminsSenden(const QString& text) {
+    for (int i = 0; i < anwender_.Anzahl(); ++i) {
+        const TAnwenderI& a = anwender_.Eintrag(i);
+        if (a.Admin != 0)
+            NachrichtSenden(a.Nummer, text, false);
+    }
+}
+
+void TMeldungen::AnAlleSenden(const QString& text, bool anzeigen) {
+    const int ich = anwender_.AktuellerAnwender().Nummer;
+    for (int i = 0; i < anwender_.Anzahl(); ++i) {
+        const TAnwenderI& a = anwender_.Eintrag(i);
+        if (a.Aktiv != 0 && a.Nummer != ich)
+            NachrichtSenden(a.Nummer, text, anzeigen);
+    }
+}
+
+int TMeldungen::Abfragen() {
+    const int ich = anwender_.AktuellerAnwender().Nummer;
+    if (ich <= 0)
+        return 0;
+    std::vector<Nachrichten::TNachricht> neu;
+    try {
+        // Senders hold the lock for one write; a poll that waits longer only freezes the
+        // window, and the next tick comes in five seconds anyway.
+        neu = Nachrichten::Abholen(*umgebung_, ich,
+                                   std::min(umgebung_->wartezeit, std::chrono::milliseconds(500)));
+    } catch (const StoreFehler&) {
+        return 0;
+    }
+    for (const Nachrichten::TNachricht& n : neu) {
+        if (statuszeile_)
+            statuszeile_(QStringLiteral("%1: %2").arg(
+                anwender_.AnwenderMitNummer(n.von).SpitznameText(), n.text));
+        SoundAbspielen(QStringLiteral("s_Nachricht"));
+    }
+    return static_cast<int>(neu.size());
+}
+
+void TMeldungen::Starten() {
+    timer_.start();
+}
+void TMeldungen::Stoppen() {
+    timer_.stop();
+}
