@@ -178,6 +178,9 @@ void TbListenFormular::ListeAktualisieren() {
         Auswahl = Wiederfinden;
     if (Auswahl > modell_.rowCount() - 1)
         Auswahl = modell_.rowCount() - 1;
+    // A list that was empty and now has rows starts at the first one.
+    if (Auswahl < 0 && modell_.rowCount() > 0)
+        Auswahl = 0;
     liEintraege->verticalScrollBar()->setValue(gerollt);
     AuswahlZeigen();
 }

@@ -80,7 +80,14 @@ QStringList ZugaenglichkeitPruefen(QWidget* fenster) {
         if (a->objectName().startsWith(QLatin1String("f_"))) // the window entries of "Fenster"
             continue;
         const bool mnemonik = a->text().contains(QRegularExpression(QStringLiteral("&[^&]")));
-        if (a->shortcut().isEmpty() && !mnemonik)
+        // An item of a menu in the menu bar is reached with F10 and the arrow keys.
+        bool imMenue = false;
+        for (QObject* o : a->associatedObjects()) {
+            auto* m = qobject_cast<QMenu*>(o);
+            if (m && m->menuAction() && !m->menuAction()->associatedObjects().isEmpty())
+                imMenue = true;
+        }
+        if (a->shortcut().isEmpty() && !mnemonik && !imMenue)
             befunde << QStringLiteral("Aktion \"%1\" (%2): weder Tastenkürzel noch unterstrichener Buchstabe")
                            .arg(a->text(), a->objectName());
     }

@@ -10,6 +10,7 @@ class QWidget;
 //   it by its current item otherwise),
 // - an input control that Tab never reaches, unless it is reached through a menu item
 //   (property "perMenue"),
-// - an action that has neither a shortcut nor a mnemonic.
+// - an action that has neither a shortcut nor a mnemonic and sits in no menu of the
+//   menu bar (those are reached with F10 and the arrow keys).
 // Returns one line per finding; empty when the window passes.
 QStringList ZugaenglichkeitPruefen(QWidget* fenster);

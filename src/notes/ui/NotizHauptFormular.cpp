@@ -1,0 +1,451 @@
+#include "NotizHauptFormular.h"
+
+#include "NotizeigenschaftenFormular.h"
+#include "access/Sound.h"
+#include "access/ui/MSMemo.h"
+#include "notes/Notizen.h"
+#include "shell/Anwender.h"
+#include "shell/Systemhilfen.h"
+#include "shell/Programmwerte.h"
+#include "shell/ui/Fensterliste.h"
+#include "shell/ui/Meldungen.h"
+#include "store/Datum.h"
+
+#include <QDir>
+#include <QHeaderView>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QSettings>
+#include <QTreeView>
+
+namespace {
+
+QString ersteZeile(const QString& text) {
+    const qsizetype ende = text.indexOf(QRegularExpression(QStringLiteral("[\r\n]")));
+    return ende < 0 ? text : text.left(ende);
+}
+
+} // namespace
+
+TNotizHauptFormular::TNotizHauptFormular(TFensterliste& fensterliste, TNotizen& notizen, TAnwender& anwender,
+                                         TNotizDienste dienste)
+    : TbListenFormular(fensterliste), notizen_(notizen), anwender_(anwender), dienste_(std::move(dienste)) {
+    setObjectName(QStringLiteral("NotizHauptFormular"));
+    setWindowTitle(QStringLiteral("Notiz-Zettel"));
+    notizen_.setBesitzer(this);
+
+    const bool admin = anwender_.AktuellerAnwender().Admin != 0;
+    Datei_Textdatei = new QAction(QStringLiteral("Textdatei erstellen"), this);
+    Datei_Textdatei->setObjectName(QStringLiteral("Datei_Textdatei"));
+    Datei_TextdateiFuerAlle = new QAction(QStringLiteral("Textdatei für alle Notizen"), this);
+    Datei_TextdateiFuerAlle->setObjectName(QStringLiteral("Datei_TextdateiFuerAlle"));
+    Datei_TextdateiFuerAlle->setVisible(admin);
+    Datei_TextdateiFuerAlle->setEnabled(admin);
+    Hauptmenue_Datei->insertActions(Datei_Beenden, {Datei_Textdatei, Datei_TextdateiFuerAlle});
+    connect(Datei_Textdatei, &QAction::triggered, this, [this] { TextdateiErstellen(false); });
+    connect(Datei_TextdateiFuerAlle, &QAction::triggered, this, [this] { TextdateiErstellen(true); });
+
+    Eintraege_beantworten = new QAction(QStringLiteral("Beantworten"), this);
+    Eintraege_beantworten->setObjectName(QStringLiteral("Eintraege_beantworten"));
+    Eintraege_beantworten->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_R));
+    eintraege_wichtig = new QAction(QStringLiteral("als (un)wichtig kennzeichnen"), this);
+    eintraege_wichtig->setObjectName(QStringLiteral("eintraege_wichtig"));
+    eintraege_wichtig->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_W));
+    Hauptmenue_Eintraege->addActions({Eintraege_beantworten, eintraege_wichtig});
+    addActions({Eintraege_beantworten, eintraege_wichtig});
+    connect(Eintraege_beantworten, &QAction::triggered, this, [this] { Beantworten(); });
+    connect(eintraege_wichtig, &QAction::triggered, this, [this] { WichtigUmschalten(); });
+    akKopieren->setVisible(false);
+    akKopieren->setEnabled(false);
+
+    const TAnwenderI& ich = anwender_.AktuellerAnwender();
+    ansicht_wichtige = new QAction(QStringLiteral("Nur wichtige"), this);
+    ansicht_wichtige->setObjectName(QStringLiteral("ansicht_wichtige"));
+    ansicht_wichtige->setCheckable(true);
+    ansicht_wichtige->setChecked(ich.NurWichtigeNotizen);
+    Ansicht_NotizenAllerBenutzer = new QAction(QStringLiteral("Notizen aller Benutzer"), this);
+    Ansicht_NotizenAllerBenutzer->setObjectName(QStringLiteral("Ansicht_NotizenAllerBenutzer"));
+    Ansicht_NotizenAllerBenutzer->setCheckable(true);
+    Ansicht_NotizenAllerBenutzer->setChecked(ich.NotizenAlle);
+    Hauptmenue_Ansicht->insertActions(akAktualisieren, {ansicht_wichtige, Ansicht_NotizenAllerBenutzer});
+    connect(ansicht_wichtige, &QAction::triggered, this, [this] { FilterUmschalten(false); });
+    connect(Ansicht_NotizenAllerBenutzer, &QAction::triggered, this, [this] { FilterUmschalten(true); });
+
+    exportordner_ = QSettings().value(QStringLiteral("Exportordner"), Sonderordner(TSonderordner::Dokumente)).toString();
+    SpaltenEinrichten();
+}
+
+TNotizHauptFormular::~TNotizHauptFormular() {
+    // The store lives on; its status sounds must not reach a window that is gone.
+    if (notizen_.Besitzer() == this)
+        notizen_.setBesitzer(nullptr);
+}
+
+void TNotizHauptFormular::SpaltenEinrichten() {
+    // No leading unnamed column here: each heading stands over what it names.
+    if (anwender_.AktuellerAnwender().NotizenAlle)
+        Modell().SpaltenSetzen({QStringLiteral("ER"), QStringLiteral("Hv"), QStringLiteral("Wi"), QStringLiteral("Text")});
+    else
+        Modell().SpaltenSetzen({QStringLiteral("ER"), QStringLiteral("Wi"), QStringLiteral("Text")});
+    for (int s = 0; s < Modell().columnCount(); ++s)
+        liEintraege->resizeColumnToContents(s);
+}
+
+QString TNotizHauptFormular::Kuerzel(int nummer) { return anwender_.AnwenderMitNummer(nummer).KuerzelText(); }
+
+QString TNotizHauptFormular::Name(int nummer) { return anwender_.AnwenderMitNummer(nummer).NameText(); }
+
+void TNotizHauptFormular::ListeFuellen() {
+    TAnwenderI& ich = anwender_.AktuellerAnwender();
+    std::int32_t wieder = -1;
+    std::int32_t& letzte = ich.LetzteNummer(TLetzteNummer::Notizen);
+    if (letzte != -1) {
+        wieder = letzte;
+        letzte = -1;
+    } else if (notizen_.Anzahl() > 0) {
+        wieder = notizen_.Eintrag(Auswahl).Nummer;
+    }
+    notizen_.Laden();
+    const bool alle = ich.NotizenAlle;
+    for (int i = 0; i < notizen_.Anzahl(); ++i) {
+        const TNotiz& n = notizen_.Eintrag(i);
+        QStringList zeile{Kuerzel(n.Ersteller)};
+        if (alle)
+            zeile << Kuerzel(n.HV);
+        zeile << (n.Wichtig != 0 ? QStringLiteral("x") : QStringLiteral(" ")) << ersteZeile(notizen_.Text(i));
+        ZeileHinzufuegen(zeile);
+    }
+    Wiederfinden = wieder > 0 ? notizen_.IndexVon(wieder) : -1;
+}
+
+void TNotizHauptFormular::EintragAnzeigen() {
+    MeEintrag->clear();
+    lbKopf->clear();
+    if (notizen_.Anzahl() > 0 && Auswahl >= 0 && Auswahl < notizen_.Anzahl()) {
+        const TNotiz& n = notizen_.Eintrag(Auswahl);
+        lbKopf->setText(QStringLiteral("%1.  %2  %3")
+                            .arg(QString::number(n.Nummer),
+                                 Datum::zuZeitpunkt(n.Zeitstempel).toString(QStringLiteral("dd.MM.yy hh:mm")),
+                                 Name(n.Ersteller)));
+        MeEintrag->setText(notizen_.Text(Auswahl));
+        MeEintrag->moveCursor(QTextCursor::Start);
+    }
+    const TAnwenderI& ich = anwender_.AktuellerAnwender();
+    QString position = QStringLiteral("%1/%2")
+                           .arg(Auswahl >= 0 && Auswahl < Zeilenzahl() ? QString::number(Auswahl + 1) : QString())
+                           .arg(notizen_.Anzahl());
+    if (ich.NotizenAlle)
+        position += QStringLiteral(" [ALLE]");
+    LbStatus1->setText(position);
+    setWindowTitle((ich.NurWichtigeNotizen ? QStringLiteral("Wichtige ") : QString()) + QStringLiteral("Notizen für ") +
+                   ich.NameText());
+}
+
+void TNotizHauptFormular::Suchen(bool vonAnfang) {
+    const QString gesucht = Programmwerte().suchtext.toUpper();
+    for (int i = vonAnfang ? 0 : Auswahl + 1; i < notizen_.Anzahl(); ++i) {
+        if (!gesucht.isEmpty() && notizen_.Text(i).toUpper().contains(gesucht)) {
+            Auswahl = i;
+            return;
+        }
+    }
+    Fehlerton();
+}
+
+void TNotizHauptFormular::Benachrichtigen(int an, const QString& text) {
+    if (anwender_.AnwenderMitNummer(an).Benachrichtigung != 0 && dienste_.nachrichtSenden)
+        dienste_.nachrichtSenden(an, text);
+}
+
+void TNotizHauptFormular::FormularOeffnen(std::int32_t nummer, bool neu, std::function<void(bool)> danach) {
+    const int i = notizen_.IndexVon(nummer);
+    auto bearbeitung = std::make_shared<TNotizBearbeitung>(TNotizBearbeitung{notizen_.Eintrag(i), notizen_.Text(i)});
+    const TNotiz& n = bearbeitung->notiz;
+    auto* form = new TNotizeigenschaftenFormular(Fensterliste(), bearbeitung,
+                                                 neu ? TNotizeigenschaftenFormular::Modus::Neu
+                                                     : TNotizeigenschaftenFormular::Modus::Aendern,
+                                                 Name(n.HV), Name(n.Ersteller), dienste_.vorlagentext);
+    KindOeffnen(form, [this, nummer, bearbeitung, danach] {
+        // Written back by its number: a note that arrived meanwhile cannot take its place.
+        const int j = notizen_.IndexVon(nummer);
+        bool gespeichert = false;
+        if (Ergebnis == 1 && j >= 0) {
+            TNotiz& ziel = notizen_.Eintrag(j);
+            const std::uint8_t hv = ziel.HV;
+            static_cast<NotizSatz&>(ziel) = bearbeitung->notiz;
+            ziel.HV = hv;
+            if (bearbeitung->text != notizen_.Text(j))
+                notizen_.TextSetzen(j, bearbeitung->text);
+            gespeichert = true;
+        }
+        if (danach)
+            danach(gespeichert);
+        else if (gespeichert) {
+            const TStatus st = notizen_.Speichern(j);
+            if (!st)
+                Fehler(st.text());
+            ListeAktualisieren();
+        }
+    });
+}
+
+void TNotizHauptFormular::EintragAendern() {
+    if (notizen_.Anzahl() == 0) {
+        Fehlerton();
+        return;
+    }
+    FormularOeffnen(notizen_.Eintrag(Auswahl).Nummer, false);
+}
+
+void TNotizHauptFormular::EintragNeu() {
+    const TAnwenderI& ich = anwender_.AktuellerAnwender();
+    const int hv = dienste_.anwenderWaehlen ? dienste_.anwenderWaehlen(this, true) : 0;
+    // Closing the choice without choosing cancels the note instead of saving it to nobody.
+    if (hv <= 0)
+        return;
+    TNotiz& n = notizen_.Neu();
+    n.Zeitstempel = Datum::ausZeitpunkt(QDateTime::currentDateTime());
+    n.Ersteller = ich.Nummer;
+    n.Wichtig = 1;
+    n.HV = static_cast<std::uint8_t>(hv);
+    neuModus_ = true;
+    const std::int32_t nummer = n.Nummer;
+    FormularOeffnen(nummer, true, [this, nummer](bool gespeichert) { Abschliessen(nummer, gespeichert); });
+}
+
+void TNotizHauptFormular::Beantworten() {
+    if (notizen_.Anzahl() == 0) {
+        Fehlerton();
+        return;
+    }
+    const TAnwenderI& ich = anwender_.AktuellerAnwender();
+    const TNotiz beantwortet = notizen_.Eintrag(Auswahl);
+    if (beantwortet.Ersteller == ich.Nummer) {
+        Fehler(QStringLiteral("Du kannst nicht auf deine eigene Notiz antworten."));
+        return;
+    }
+    if (anwender_.AnwenderMitNummer(beantwortet.Ersteller).Nummer == 0) {
+        Fehler(QStringLiteral("Der Empfänger der Antwort wurde gelöscht."));
+        return;
+    }
+    const QString text = QStringLiteral("\r\n") + notizen_.Text(Auswahl);
+    // Asked now, done only once the reply is saved: a cancelled reply loses nothing.
+    const bool behalten = Frage(QStringLiteral("Kopie behalten?")) == mrJa;
+    TNotiz& n = notizen_.Neu();
+    n.Wichtig = 1;
+    n.Zeitstempel = Datum::ausZeitpunkt(QDateTime::currentDateTime());
+    n.Ersteller = ich.Nummer;
+    n.HV = beantwortet.Ersteller;
+    notizen_.TextSetzen(notizen_.LetzterIndex(), text);
+    neuModus_ = false;
+    const std::int32_t nummer = n.Nummer;
+    const std::int32_t alte = beantwortet.Nummer;
+    FormularOeffnen(nummer, true, [this, nummer, alte, behalten](bool gespeichert) {
+        Abschliessen(nummer, gespeichert);
+        if (!gespeichert || behalten)
+            return;
+        // The answered note goes only where its deleting is allowed: by its addressee.
+        const int i = notizen_.IndexVon(alte);
+        if (i < 0 || notizen_.Eintrag(i).HV != anwender_.AktuellerAnwender().Nummer)
+            return;
+        if (!notizen_.Sperren(i)) {
+            Fehler(QStringLiteral("Notiz kann nicht gesperrt werden!"));
+            return;
+        }
+        TNotiz& a = notizen_.Eintrag(i);
+        a.Gesperrt = 0;
+        a.Geloescht = 1;
+        const TStatus st = notizen_.Speichern(i);
+        if (!st)
+            Fehler(st.text());
+        ListeAktualisieren();
+    });
+}
+
+void TNotizHauptFormular::Abschliessen(std::int32_t nummer, bool gespeichert) {
+    const int i = notizen_.IndexVon(nummer);
+    const bool neu = neuModus_;
+    neuModus_ = false;
+    if (!gespeichert || i < 0) {
+        if (i >= 0 && i == notizen_.LetzterIndex())
+            notizen_.LetztenEntfernen();
+        ListeAktualisieren();
+        return;
+    }
+    if (notizen_.Eintrag(i).HV == TNotiz::FuerAlle) {
+        Verteilen(i);
+        ListeAktualisieren();
+        return;
+    }
+    const TStatus st = notizen_.Speichern(i);
+    if (!st) {
+        Fehler(st.text());
+    } else {
+        const int hv = notizen_.Eintrag(i).HV;
+        if (hv != anwender_.AktuellerAnwender().Nummer)
+            Benachrichtigen(hv, neu ? QStringLiteral("Du hast eine neue Notiz von mir!")
+                                    : QStringLiteral("Ich habe eine Notiz von dir beantwortet!"));
+        if (neu)
+            Auswahl = i;
+    }
+    ListeAktualisieren();
+}
+
+void TNotizHauptFormular::Verteilen(int index) {
+    const int ich = anwender_.AktuellerAnwender().Nummer;
+    const QString text = notizen_.Text(index);
+    const std::int32_t ersteNummer = notizen_.Eintrag(index).Nummer;
+    bool erste = true;
+    TNotiz vorlage = notizen_.Eintrag(index);
+    for (int u = 0; u < anwender_.Anzahl(); ++u) {
+        const TAnwenderI& a = anwender_.Eintrag(u);
+        if (!a.Aktiv)
+            continue;
+        int i = -1;
+        if (erste) {
+            i = notizen_.IndexVon(ersteNummer);
+            notizen_.Eintrag(i).HV = a.Nummer;
+            erste = false;
+        } else {
+            TNotiz& kopie = notizen_.Neu();
+            kopie.Assign(vorlage);
+            kopie.Gesperrt = 0;
+            kopie.HV = a.Nummer;
+            i = notizen_.LetzterIndex();
+            notizen_.TextSetzen(i, text);
+        }
+        const TStatus st = notizen_.Speichern(i);
+        if (!st) {
+            Fehler(st.text());
+            continue;
+        }
+        vorlage = notizen_.Eintrag(i);
+        Benachrichtigen(a.Nummer, QStringLiteral("Du hast eine neue Notiz von mir."));
+        if (a.Nummer == ich)
+            Wiederfinden = i;
+    }
+}
+
+void TNotizHauptFormular::WichtigUmschalten() {
+    if (notizen_.Anzahl() == 0) {
+        Fehlerton();
+        return;
+    }
+    if (!notizen_.Sperren(Auswahl)) {
+        Fehler(QStringLiteral("Notiz kann nicht gesperrt werden!"));
+        ListeAktualisieren();
+        return;
+    }
+    TNotiz& n = notizen_.Eintrag(Auswahl);
+    n.Gesperrt = 0;
+    n.Wichtig = n.Wichtig != 0 ? 0 : 1;
+    const TStatus st = notizen_.Speichern(Auswahl);
+    if (!st)
+        Fehler(st.text());
+    ListeAktualisieren();
+}
+
+void TNotizHauptFormular::akLoeschenExecute() {
+    if (notizen_.Anzahl() == 0) {
+        Fehlerton();
+        return;
+    }
+    const TAnwenderI& ich = anwender_.AktuellerAnwender();
+    if (notizen_.Eintrag(Auswahl).HV != ich.Nummer) {
+        Fehler(QStringLiteral("Die Notiz kann nur vom ihrem HV gelöscht werden!"));
+        return;
+    }
+    if (!notizen_.Sperren(Auswahl)) {
+        Fehler(QStringLiteral("Notiz kann nicht gesperrt werden!"));
+        ListeAktualisieren();
+        return;
+    }
+    TNotiz& n = notizen_.Eintrag(Auswahl);
+    n.Gesperrt = 0;
+    n.Geloescht = 1;
+    const TStatus st = notizen_.Speichern(Auswahl);
+    if (!st) {
+        Fehler(st.text());
+        ListeAktualisieren();
+        return;
+    }
+    const TNotiz geloescht = notizen_.Eintrag(Auswahl);
+    if (geloescht.HV != geloescht.Ersteller) {
+        if (anwender_.AnwenderMitNummer(geloescht.Ersteller).Nummer == 0) {
+            Fehler(QStringLiteral("Der Ersteller dieser Notiz wurde gelöscht!"));
+        } else {
+            const QString text = notizen_.Text(Auswahl);
+            const QDateTime jetzt = QDateTime::currentDateTime();
+            TNotiz& erledigt = notizen_.Neu();
+            erledigt.Wichtig = 1;
+            erledigt.Zeitstempel = Datum::ausZeitpunkt(jetzt);
+            erledigt.Ersteller = geloescht.Ersteller;
+            erledigt.HV = geloescht.Ersteller;
+            const int i = notizen_.LetzterIndex();
+            notizen_.TextSetzen(i, QStringLiteral("Erledigt von %1 am %2 um %3\r\n%4")
+                                       .arg(ich.KuerzelText(), jetzt.toString(QStringLiteral("dd.MM.yyyy")),
+                                            jetzt.toString(QStringLiteral("hh:mm")), text));
+            const TStatus s2 = notizen_.Speichern(i);
+            if (!s2)
+                Fehler(s2.text());
+            else
+                Benachrichtigen(geloescht.Ersteller, QStringLiteral("Ich hab eine Notiz erledigt."));
+        }
+    }
+    TbListenFormular::akLoeschenExecute();
+}
+
+void TNotizHauptFormular::FilterUmschalten(bool alleBenutzer) {
+    TAnwenderI& ich = anwender_.AktuellerAnwender();
+    if (alleBenutzer) {
+        ich.NotizenAlle = !ich.NotizenAlle;
+        Ansicht_NotizenAllerBenutzer->setChecked(ich.NotizenAlle);
+        SpaltenEinrichten();
+    } else {
+        ich.NurWichtigeNotizen = !ich.NurWichtigeNotizen;
+        ansicht_wichtige->setChecked(ich.NurWichtigeNotizen);
+    }
+    Auswahl = 0;
+    Wiederfinden = -1;
+    const TStatus st = anwender_.AktuellenSpeichern();
+    if (!st)
+        Fehler(st.text());
+    ListeAktualisieren();
+}
+
+void TNotizHauptFormular::TextdateiErstellen(bool alle) {
+    if (alle && anwender_.AktuellerAnwender().Admin == 0) {
+        Fehlerton();
+        return;
+    }
+    QString ordner = exportordner_;
+    if (!Texteingabe(QStringLiteral("Ordner für die Textdatei"), QStringLiteral("Ordner:"), ordner, 260))
+        return;
+    ordner = QDir::cleanPath(ordner.trimmed().replace(QLatin1Char('\\'), QLatin1Char('/')));
+    const auto namen = [this](int nr) -> std::optional<QString> {
+        const TAnwenderI& a = anwender_.AnwenderMitNummer(nr);
+        if (a.Nummer == 0)
+            return std::nullopt;
+        return a.KuerzelText();
+    };
+    try {
+        const QString pfad = alle ? notizen_.TextdateiAlle(ordner, namen) : notizen_.Textdatei(ordner, namen);
+        exportordner_ = ordner;
+        QSettings().setValue(QStringLiteral("Exportordner"), ordner);
+        Information((alle ? QStringLiteral("Textdatei für alle Notizen erstellt!") : QStringLiteral("Textdatei erstellt!")) +
+                    QStringLiteral("\r\n") + pfad);
+    } catch (const StoreFehler& f) {
+        Fehler(f.text());
+    }
+}
+
+bool TNotizHauptFormular::DarfSchliessen() {
+    TAnwenderI& ich = anwender_.AktuellerAnwender();
+    if (notizen_.Anzahl() > 0 && Auswahl >= 0 && Auswahl < notizen_.Anzahl())
+        ich.LetzteNummer(TLetzteNummer::Notizen) = notizen_.Eintrag(Auswahl).Nummer;
+    const TStatus st = anwender_.AktuellenSpeichern();
+    if (!st)
+        Fehler(st.text());
+    return true;
+}
