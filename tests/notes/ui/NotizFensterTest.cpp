@@ -18,7 +18,9 @@
 #include <QAction>
 #include <QApplication>
 #include <QLabel>
+#include <QFile>
 #include <QProcess>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTreeView>
 #include <deque>
@@ -372,4 +374,49 @@ TEST_F(Notizfenster, ZweiterArbeitsplatz) {
     taste(Qt::Key_W, Qt::ControlModifier);
     EXPECT_EQ(antworten.texte(), QStringList{"Notiz kann nicht gesperrt werden!"});
     EXPECT_EQ(liste->Zeilenzahl(), 0); // locked notes vanish from every list
+}
+
+TEST_F(Notizfenster, ZurueckgeschriebenNachNummerUndZuletztGewaehlt) {
+    fremdeNotiz(2, 1, QStringLiteral("erste"));
+    fremdeNotiz(2, 1, QStringLiteral("zweite"));
+    liste->ListeAktualisieren();
+    taste(Qt::Key_Down);
+    taste(Qt::Key_Return);
+    ASSERT_TRUE(formularBereit());
+    formular()->meBemerkung->Tonpause = 0;
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_End, Qt::ControlModifier);
+    Tippen(QApplication::focusWidget(), QStringLiteral(" ergänzt"));
+    // Meanwhile another module leaves a note through the same store.
+    TNotiz& dazwischen = notizen->Neu();
+    dazwischen.HV = 1;
+    dazwischen.Ersteller = 3;
+    notizen->TextSetzen(notizen->LetzterIndex(), QStringLiteral("vom Zahlungseingang"));
+    ASSERT_TRUE(notizen->Speichern(notizen->LetzterIndex()));
+    speichern();
+    EXPECT_EQ(datei(), QStringList({"2>1:erste", "2>1:zweite ergänzt", "3>1:vom Zahlungseingang"}));
+
+    // The note selected when the window closes is selected when it opens again.
+    taste(Qt::Key_Up);
+    const int gewaehlt = liste->Auswahl;
+    const QString text = liste->Modell().Zeile(gewaehlt).value(2);
+    liste->close();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return liste.isNull(); }, 3000));
+    oeffnen();
+    EXPECT_EQ(liste->Modell().Zeile(liste->Auswahl).value(2), text);
+}
+
+TEST_F(Notizfenster, TextdateienInDenGewaehltenOrdner) {
+    fremdeNotiz(9, 1, QStringLiteral("von niemandem"));
+    QTemporaryDir ordner;
+    antworten.eingeben(ordner.path() + QStringLiteral("/export"));
+    liste->Datei_Textdatei->trigger();
+    const QString pfad = ordner.path() + QStringLiteral("/export/notizen.txt");
+    EXPECT_EQ(antworten.texte().value(1), QStringLiteral("Textdatei erstellt!\r\n") + pfad);
+    EXPECT_TRUE(QFile::exists(pfad));
+    // "Alle Notizen" is for administrators only.
+    anwender->AktuellerAnwender().Admin = 0;
+    klang.leeren();
+    liste->TextdateiErstellen(true);
+    EXPECT_EQ(klang.namen(), QStringList{"s_fehler"});
+    EXPECT_FALSE(QFile::exists(ordner.path() + QStringLiteral("/export/notizenalle.txt")));
 }
