@@ -1,5 +1,6 @@
 #include "Programm.h"
 
+#include "Autotext.h"
 #include "HauptFormular.h"
 #include "Module.h"
 #include "notes/Notizen.h"
@@ -7,10 +8,14 @@
 #include "shell/Anwender.h"
 #include "shell/Arbeitsplatz.h"
 #include "shell/Festeinstellungen.h"
+#include "shell/Meldungen.h"
 #include "shell/Systemhilfen.h"
+#include "shell/Vorlagen.h"
 #include "shell/ui/Anmeldung.h"
+#include "shell/ui/ChatFormular.h"
 #include "shell/ui/Fensterliste.h"
 #include "shell/ui/Meldungen.h"
+#include "shell/ui/VorlagenFormular.h"
 #include "store/Umgebung.h"
 
 #include <QApplication>
@@ -32,7 +37,10 @@ TBoxMeldungen boxMeldungen;
 TProgramm::TProgramm(TStartumgebung u) : ablauf(std::move(u)) {}
 
 TProgramm::~TProgramm() {
-    // The main window and the desktop go before the stores they use.
+    // The main window and the desktop go before the stores they use; the services that
+    // write into the main window go before it.
+    autotext.reset();
+    meldungen.reset();
     desktop.reset();
     haupt.reset();
     fenster.reset();
@@ -74,6 +82,35 @@ bool TProgramm::Starten() {
         return anwender != nullptr;
     };
     ablauf.storesErstellen = [this](TStartablauf& a) {
+        if (a.aktuellerStore == QLatin1String("s_StVorlagenVorgaenge")) {
+            try {
+                TAnwender* benutzer = anwender.get();
+                vorlagen = std::make_unique<TVorlagen>(
+                    umgebung, [benutzer] { return benutzer->AktuellerAnwender().NameText(); });
+            } catch (const StoreFehler&) {
+                Fehler(QStringLiteral("Fehler beim Erstellen von Vorlagen/Vorgänge"));
+                return false;
+            }
+            return true;
+        }
+        if (a.aktuellerStore == QLatin1String("s_StErstelleMeldungen")) {
+            // The status memo exists once the main window does; messages are shown only
+            // after the service is started, which is then.
+            meldungen = std::make_unique<TMeldungen>(umgebung, *anwender, [this](const QString& z) {
+                if (haupt)
+                    haupt->StatusZeile(z);
+            });
+            return true;
+        }
+        if (a.aktuellerStore == QLatin1String("s_StVorlagen")) {
+            try {
+                vorlagen->Laden();
+            } catch (const StoreFehler& f) {
+                Fehler(f.text());
+                return false;
+            }
+            return true;
+        }
         if (a.aktuellerStore != QLatin1String("s_StErstelleNotizen"))
             return true;
         try {
@@ -95,12 +132,25 @@ bool TProgramm::Starten() {
     if (!ok)
         return false;
 
+    nachrichtSenden = [this](int an, const QString& nachricht) {
+        try {
+            meldungen->NachrichtSenden(an, nachricht, false);
+        } catch (const StoreFehler& f) {
+            Fehler(f.text());
+        }
+    };
+    vorlagentext = [this](const QString& name) -> std::optional<QString> {
+        if (vorlagen->IndexVonName(name) < 0)
+            return std::nullopt;
+        return vorlagen->Vorlagentext(name);
+    };
     ModuleAnmelden(*this);
     fenster = std::make_unique<TFensterliste>();
     haupt = std::make_unique<THauptFormular>(*fenster, *anwender);
     verbinden();
     haupt->FensterOeffnen(false);
     haupt->StartAbschliessen(ablauf.programmtitel, ablauf.mandant);
+    meldungen->Starten();
 
     desktop = DesktopErzeugen();
     haupt->setDesktop(desktop.get());
@@ -110,6 +160,8 @@ bool TProgramm::Starten() {
         else
             haupt->HotkeyChat();
     });
+    autotext = std::make_unique<TAutotext>(*desktop, vorlagentext);
+    haupt->onAutotext = [this](const QString& kurzname) { autotext->Ausloesen(kurzname); };
     desktop->TastaturhakenStarten([this](QChar c) { haupt->ZeichenGetippt(c); });
     if (!desktop->Hinweis().isEmpty())
         haupt->StatusZeile(desktop->Hinweis());
@@ -120,6 +172,14 @@ bool TProgramm::Starten() {
 
 void TProgramm::verbinden() {
     THauptFormular* h = haupt.get();
+    QObject::connect(h->Einstellungen_Vorlagen, &QAction::triggered, h, [this, h] {
+        TVorlagenFormular f(h, *vorlagen);
+        f.Ausfuehren();
+    });
+    h->onChat = [this, h] {
+        TChatFormular f(h, *anwender, *meldungen);
+        f.Ausfuehren();
+    };
     QObject::connect(h->Einstellungen_Anwender, &QAction::triggered, h, [this, h] {
         if (AnwenderverwaltungOeffnen(h, *anwender))
             h->ModullisteFuellen();

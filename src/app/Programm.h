@@ -14,6 +14,9 @@ class TFensterliste;
 class TFesteinstellungen;
 class THauptFormular;
 class TNotizen;
+class TMeldungen;
+class TVorlagen;
+class TAutotext;
 class IDesktop;
 struct TStoreUmgebung;
 
@@ -32,9 +35,12 @@ public:
     std::unique_ptr<TFesteinstellungen> einstellungen;
     std::unique_ptr<TAnwender> anwender;
     std::unique_ptr<TNotizen> notizen;
+    std::unique_ptr<TVorlagen> vorlagen;
+    std::unique_ptr<TMeldungen> meldungen;
     std::unique_ptr<TFensterliste> fenster;
     std::unique_ptr<THauptFormular> haupt;
     std::unique_ptr<IDesktop> desktop;
+    std::unique_ptr<TAutotext> autotext;
     QString konverterpfad;
 
     // Services the modules use, set up by the start-up: a message line to a colleague

@@ -170,8 +170,14 @@ bool TStartablauf::Ausfuehren() {
     klang("s_StAnwender");
     if (anmelden && !anmelden(*this))
         return false;
-    klang("s_StVorlagenVorgaenge");
-    klang("s_StErstelleMeldungen");
+    // The template store and the message service are built by the same hook as the
+    // stores, under their own sounds.
+    for (const char* name : {"s_StVorlagenVorgaenge", "s_StErstelleMeldungen"}) {
+        klang(name);
+        aktuellerStore = QString::fromLatin1(name);
+        if (storesErstellen && !storesErstellen(*this))
+            return false;
+    }
 
     // 17
     for (const char* name : StoreKlaenge) {
@@ -181,6 +187,9 @@ bool TStartablauf::Ausfuehren() {
             return false;
     }
     klang("s_StVorlagen");
+    aktuellerStore = QStringLiteral("s_StVorlagen");
+    if (storesErstellen && !storesErstellen(*this))
+        return false;
 
     // 21: a screen reader that needs scripts of ours would run as "jfw.exe"; on this
     // desktop none does, and a screen reader such as Orca needs none.

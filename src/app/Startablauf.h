@@ -50,7 +50,9 @@ public:
     std::function<bool(TStartablauf&)> mandantAnlegen;     // "mandant.ini" is missing
     std::function<bool(TStartablauf&)> einstellungenLesen; // fixed and tenant settings
     std::function<bool(TStartablauf&)> anmelden;           // users and sign-in
-    std::function<bool(TStartablauf&)> storesErstellen;    // called per store sound, with its name
+    // Called per store sound with its name in `aktuellerStore`: also "s_StVorlagenVorgaenge"
+    // (create the templates), "s_StErstelleMeldungen" and "s_StVorlagen" (load them).
+    std::function<bool(TStartablauf&)> storesErstellen;
     // Opens the audio device; tests keep their recorder instead.
     std::function<bool()> klangStarten = [] { return SoundInitialisieren(); };
     QString aktuellerStore;
