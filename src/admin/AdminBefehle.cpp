@@ -2,7 +2,9 @@
 
 #include "notes/Notizen.h"
 #include "shell/Anwender.h"
+#include "shell/Meldungen.h"
 #include "shell/Passwort.h"
+#include "shell/Vorlagen.h"
 #include "store/Anwesenheit.h"
 #include "store/Datum.h"
 #include "store/Pruefung.h"
@@ -19,8 +21,9 @@ namespace {
 const char* const Hilfe =
     "Aufruf:\n"
     "  tavrion-admin pruefen DATENVERZEICHNIS\n"
-    "  tavrion-admin ausgeben DATENVERZEICHNIS notizen|anwender\n"
+    "  tavrion-admin ausgeben DATENVERZEICHNIS notizen|anwender|vorlagen\n"
     "  tavrion-admin notiz DATENVERZEICHNIS --von N --an M --text TEXT\n"
+    "  tavrion-admin nachricht DATENVERZEICHNIS --von N --an M --text TEXT\n"
     "  tavrion-admin reorganisieren DATENVERZEICHNIS notizen\n";
 
 struct Fehlaufruf {
@@ -49,6 +52,8 @@ public:
             return ausgeben(args_[2]);
         if (befehl == QLatin1String("notiz"))
             return notiz();
+        if (befehl == QLatin1String("nachricht"))
+            return nachricht();
         if (befehl == QLatin1String("reorganisieren") && args_.size() == 3)
             return reorganisieren(args_[2]);
         throw Fehlaufruf{};
@@ -66,7 +71,8 @@ private:
     }
 
     void registerPruefen(const QString& name, bool anwenderErlaubt = false) const {
-        if (name != QLatin1String("notizen") && !(anwenderErlaubt && name == QLatin1String("anwender")))
+        if (name != QLatin1String("notizen") &&
+            !(anwenderErlaubt && (name == QLatin1String("anwender") || name == QLatin1String("vorlagen"))))
             throw Fehlaufruf{QStringLiteral("Dieses Register kenne ich nicht: %1").arg(name)};
     }
 
@@ -95,7 +101,8 @@ private:
         }
 
         for (const TPruefergebnis& e :
-             {anwenderPruefen(), RegisterPruefen<TNotiz>(*umgebung_, TNotizen::Beschreibung())}) {
+             {anwenderPruefen(), RegisterPruefen<TNotiz>(*umgebung_, TNotizen::Beschreibung()),
+              vorlagenPruefen()}) {
             aufruf_.aus << e.name << ": " << e.zusammenfassung << Qt::endl;
             allesGut = allesGut && e.ok;
         }
@@ -204,6 +211,112 @@ private:
         return 0;
     }
 
+    // The templates have no flags and keep their numbers with gaps: whole records, memo
+    // references inside the memo file, names present and unique without regard to case.
+    struct TVorlagenDateien {
+        QByteArray saetze, texte;
+        bool da = false;
+    };
+    TVorlagenDateien vorlagenLesen() const {
+        TVorlagenDateien v;
+        const QString basis = umgebung_->datenverzeichnis + TVorlagen::Basisname();
+        if (!Dateisystem::existiert(basis + QStringLiteral(".dat")))
+            return v;
+        v.da = true;
+        TDatei d = TDatei::oeffnen(basis + QStringLiteral(".dat"), TDatei::Modus::Lesen, umgebung_->wartezeit);
+        v.saetze = d.lesen(0, d.groesse());
+        if (Dateisystem::existiert(basis + QStringLiteral(".txm"))) {
+            TDatei t = TDatei::oeffnen(basis + QStringLiteral(".txm"), TDatei::Modus::Lesen, umgebung_->wartezeit);
+            v.texte = t.lesen(0, t.groesse());
+        }
+        return v;
+    }
+
+    TPruefergebnis vorlagenPruefen() const {
+        TPruefergebnis e;
+        e.name = TVorlagen::Basisname();
+        const TVorlagenDateien v = vorlagenLesen();
+        if (!v.da) {
+            e.zusammenfassung = QStringLiteral("nicht vorhanden (wird beim ersten Öffnen angelegt)");
+            return e;
+        }
+        constexpr qsizetype groesse = sizeof(VorlageSatz);
+        QStringList fehler;
+        if (v.saetze.size() % groesse != 0)
+            fehler << QStringLiteral("%1 Bytes sind keine ganze Zahl von Sätzen zu %2 Bytes")
+                          .arg(v.saetze.size())
+                          .arg(groesse);
+        QStringList namen;
+        const qsizetype n = v.saetze.size() / groesse;
+        for (qsizetype i = 0; i < n; ++i) {
+            VorlageSatz s;
+            std::memcpy(&s, v.saetze.constData() + i * groesse, sizeof s);
+            const std::int64_t pos = s.Textposition, len = s.Textlaenge;
+            if (!((pos == -1 && len >= 0) || (pos >= 0 && len >= 0 && pos + len <= v.texte.size())))
+                fehler << QStringLiteral("Vorlage %1 verweist auf Position %2, Länge %3").arg(s.Nummer).arg(pos).arg(len);
+            const QString name = s.Name.text().toUpper();
+            if (s.Name.laenge > 30 || name.isEmpty())
+                fehler << QStringLiteral("Vorlage %1 hat keinen gültigen Namen").arg(s.Nummer);
+            else if (namen.contains(name))
+                fehler << QStringLiteral("den Namen %1 gibt es mehrmals").arg(name);
+            namen << name;
+        }
+        if (fehler.isEmpty()) {
+            e.zusammenfassung = QStringLiteral("in Ordnung (%1 Vorlagen)").arg(n);
+        } else {
+            e.ok = false;
+            e.zusammenfassung = QStringLiteral("FEHLER: ") + fehler.join(QStringLiteral("; "));
+        }
+        return e;
+    }
+
+    int vorlagenAusgeben() {
+        const TVorlagenDateien v = vorlagenLesen();
+        if (!v.da)
+            return scheitern(QStringLiteral("Im Datenverzeichnis gibt es keine Vorlagen (%1.dat fehlt).")
+                                 .arg(TVorlagen::Basisname()));
+        constexpr qsizetype groesse = sizeof(VorlageSatz);
+        for (qsizetype i = 0; i < v.saetze.size() / groesse; ++i) {
+            VorlageSatz s;
+            std::memcpy(&s, v.saetze.constData() + i * groesse, sizeof s);
+            QString text;
+            if (s.Textposition >= 0 && s.Textlaenge > 0 && s.Textposition < v.texte.size())
+                text = Win1252::dekodieren(v.texte.mid(s.Textposition, s.Textlaenge));
+            aufruf_.aus << "{\"Nummer\":" << s.Nummer << ",\"Name\":" << json(s.Name.text())
+                        << ",\"Vordefiniert\":" << (s.Vordefiniert != 0 ? "true" : "false")
+                        << ",\"Textposition\":" << s.Textposition << ",\"Textlaenge\":" << s.Textlaenge
+                        << ",\"Text\":" << json(text) << "}\n";
+        }
+        aufruf_.aus.flush();
+        if (v.saetze.size() % groesse != 0)
+            return scheitern(QStringLiteral("Die Datei %1.dat endet mit einem unvollständigen Satz.")
+                                 .arg(TVorlagen::Basisname()));
+        return 0;
+    }
+
+    // Exactly the line a workstation appends, under the same lock.
+    int nachricht() {
+        if (args_.size() != 8)
+            throw Fehlaufruf{};
+        const auto von = zahl(QStringLiteral("--von"));
+        const auto an = zahl(QStringLiteral("--an"));
+        const int ti = static_cast<int>(args_.indexOf(QStringLiteral("--text")));
+        if (!von || !an || ti < 0 || ti + 1 >= args_.size())
+            throw Fehlaufruf{};
+        if (*von < 1 || *von > TAnwender::Groesste)
+            return scheitern(QStringLiteral("--von muss eine Anwendernummer von 1 bis 254 sein."));
+        if (*an < 1 || *an > TAnwender::Groesste)
+            return scheitern(QStringLiteral("--an muss eine Anwendernummer von 1 bis 254 sein."));
+        const QString text = args_[ti + 1];
+        const QChar falsch = Win1252::ersterNichtDarstellbarer(text);
+        if (!falsch.isNull())
+            return scheitern(QStringLiteral("Das Zeichen \"%1\" lässt sich in einer Nachricht nicht speichern.")
+                                 .arg(falsch));
+        Nachrichten::Anhaengen(*umgebung_, *an, *von, text);
+        aufruf_.aus << "Nachricht für Anwender " << *an << " geschrieben." << Qt::endl;
+        return 0;
+    }
+
     static QString json(const QString& s) {
         QString r = QStringLiteral("\"");
         for (QChar c : s) {
@@ -248,6 +361,8 @@ private:
         auto anwesend = TAnwesenheit::anmelden(verzeichnis_);
         if (name == QLatin1String("anwender"))
             return anwenderAusgeben();
+        if (name == QLatin1String("vorlagen"))
+            return vorlagenAusgeben();
         Ersetzung::Vollenden(*umgebung_);
         const TRegisterArt art = TNotizen::Beschreibung();
         const QString basis = umgebung_->datenverzeichnis + art.dateiBasisname;

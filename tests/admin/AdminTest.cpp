@@ -58,7 +58,8 @@ TEST(Admin, PruefenGesunderUndFrischerVerzeichnisse) {
     EXPECT_EQ(e.code, 0) << e.aus.toStdString();
     EXPECT_EQ(e.aus, "Counter_001.dat: in Ordnung (408 Bytes)\n"
                      "anwender_020: nicht vorhanden (wird beim ersten Öffnen angelegt)\n"
-                     "notizen_004: in Ordnung (2 Sätze, 8 Bytes Text)\n");
+                     "notizen_004: in Ordnung (2 Sätze, 8 Bytes Text)\n"
+                     "Vorlagen_003: nicht vorhanden (wird beim ersten Öffnen angelegt)\n");
 }
 
 TEST(Admin, PruefenFindetSchaeden) {
