@@ -2,6 +2,7 @@
 
 #include <QFileInfo>
 
+#include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -246,7 +247,10 @@ void Dateisystem::loeschen(const QString& pfad) {
 }
 
 void Dateisystem::atomarSchreiben(const QString& pfad, const QByteArray& inhalt) {
-    const QString temp = pfad + QStringLiteral(".neu");
+    // A name of this process and moment: two workstations that replace the same file at
+    // once must not write into one temporary file.
+    static std::atomic<unsigned> zaehler{0};
+    const QString temp = pfad + QStringLiteral(".neu.%1.%2").arg(::getpid()).arg(zaehler++);
     {
         TDatei d = TDatei::versuchen(temp, TDatei::Modus::Anlegen);
         if (!d.offen()) {
