@@ -234,6 +234,19 @@ public:
         return genommen;
     }
 
+    // The quick state change of every module (delete, important, hide, …): take the
+    // record's lock, change the item, save it. When the lock cannot be taken nothing
+    // changes and the answer is FehlerArt::Belegt, so the module shows its own
+    // "… kann nicht gesperrt werden!"; a refused save answers as `Speichern` does.
+    template <class Aendern> [[nodiscard]] TStatus SperrenUndSpeichern(int index, Aendern aendern) {
+        if (!Sperren(index))
+            return {FehlerArt::Belegt, QStringLiteral("Eintrag kann nicht gesperrt werden!")};
+        Item& e = Eintrag(index);
+        e.Gesperrt = 0;
+        aendern(e);
+        return Speichern(index);
+    }
+
     // Appends a new, locked record numbered from the file size and adds it as the last
     // item. It stays invisible to every load until its first `Speichern`.
     Item& Neu() {

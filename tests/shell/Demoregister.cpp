@@ -179,15 +179,7 @@ void TDemoHauptFormular::akLoeschenExecute() {
         Fehlerton();
         return;
     }
-    if (!store_->Sperren(Auswahl)) {
-        Fehler(QStringLiteral("Eintrag kann nicht gesperrt werden!"));
-        ListeAktualisieren();
-        return;
-    }
-    TDemo& d = store_->Eintrag(Auswahl);
-    d.Gesperrt = 0;
-    d.Geloescht = 1;
-    const TStatus st = store_->Speichern(Auswahl);
+    const TStatus st = store_->SperrenUndSpeichern(Auswahl, [](TDemo& d) { d.Geloescht = 1; });
     if (!st) {
         Fehler(st.text());
         ListeAktualisieren();

@@ -249,16 +249,7 @@ void TNotizHauptFormular::Beantworten() {
         const int i = notizen_.IndexVon(alte);
         if (i < 0 || notizen_.Eintrag(i).HV != anwender_.AktuellerAnwender().Nummer)
             return;
-        if (!notizen_.Sperren(i)) {
-            Fehler(QStringLiteral("Notiz kann nicht gesperrt werden!"));
-            return;
-        }
-        TNotiz& a = notizen_.Eintrag(i);
-        a.Gesperrt = 0;
-        a.Geloescht = 1;
-        const TStatus st = notizen_.Speichern(i);
-        if (!st)
-            Fehler(st.text());
+        Melden(notizen_.SperrenUndSpeichern(i, [](TNotiz& a) { a.Geloescht = 1; }));
         ListeAktualisieren();
     });
 }
@@ -332,18 +323,16 @@ void TNotizHauptFormular::WichtigUmschalten() {
         Fehlerton();
         return;
     }
-    if (!notizen_.Sperren(Auswahl)) {
-        Fehler(QStringLiteral("Notiz kann nicht gesperrt werden!"));
-        ListeAktualisieren();
-        return;
-    }
-    TNotiz& n = notizen_.Eintrag(Auswahl);
-    n.Gesperrt = 0;
-    n.Wichtig = n.Wichtig != 0 ? 0 : 1;
-    const TStatus st = notizen_.Speichern(Auswahl);
-    if (!st)
-        Fehler(st.text());
+    Melden(notizen_.SperrenUndSpeichern(Auswahl, [](TNotiz& n) { n.Wichtig = n.Wichtig != 0 ? 0 : 1; }));
     ListeAktualisieren();
+}
+
+bool TNotizHauptFormular::Melden(const TStatus& st) {
+    if (st.art() == FehlerArt::Belegt)
+        Fehler(QStringLiteral("Notiz kann nicht gesperrt werden!"));
+    else if (!st)
+        Fehler(st.text());
+    return st.ok();
 }
 
 void TNotizHauptFormular::akLoeschenExecute() {
@@ -356,17 +345,7 @@ void TNotizHauptFormular::akLoeschenExecute() {
         Fehler(QStringLiteral("Die Notiz kann nur vom ihrem HV gelöscht werden!"));
         return;
     }
-    if (!notizen_.Sperren(Auswahl)) {
-        Fehler(QStringLiteral("Notiz kann nicht gesperrt werden!"));
-        ListeAktualisieren();
-        return;
-    }
-    TNotiz& n = notizen_.Eintrag(Auswahl);
-    n.Gesperrt = 0;
-    n.Geloescht = 1;
-    const TStatus st = notizen_.Speichern(Auswahl);
-    if (!st) {
-        Fehler(st.text());
+    if (!Melden(notizen_.SperrenUndSpeichern(Auswahl, [](TNotiz& n) { n.Geloescht = 1; }))) {
         ListeAktualisieren();
         return;
     }

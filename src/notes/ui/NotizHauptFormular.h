@@ -1,6 +1,7 @@
 #pragma once
 
 #include "shell/ui/ListenFormular.h"
+#include "store/Fehler.h"
 
 #include <QString>
 #include <functional>
@@ -48,6 +49,8 @@ protected:
 
 private:
     void SpaltenEinrichten();
+    // Shows what went wrong with a quick change; true when it was saved.
+    bool Melden(const TStatus& st);
     // Opens the form for the note with this number; `neu`: "Neu" or "Beantworten".
     void FormularOeffnen(std::int32_t nummer, bool neu, std::function<void(bool gespeichert)> danach = {});
     // After the form of a new note or a reply: save, hand out to everybody, tell them.
