@@ -70,3 +70,21 @@ void TAutotext::Weiter() {
         tun();
     }
 }
+
+std::optional<QString> TAutotextPuffer::Zeichen(QChar c) {
+    if (c == QLatin1Char('\r') || c == QLatin1Char(' ')) {
+        puffer_.clear();
+        return std::nullopt;
+    }
+    const bool sammeln = c == QLatin1Char(',') || (c >= QLatin1Char('A') && c <= QLatin1Char('Z')) ||
+                         (c >= QLatin1Char('a') && c <= QLatin1Char('x'));
+    if (!sammeln)
+        return std::nullopt;
+    if (puffer_.size() >= 5)
+        puffer_.remove(0, 1);
+    puffer_ += c;
+    const qsizetype komma = puffer_.indexOf(QLatin1Char(','));
+    if (puffer_.size() >= 3 && !puffer_.endsWith(QLatin1Char(',')) && komma >= 0)
+        return puffer_.mid(komma + 1);
+    return std::nullopt;
+}

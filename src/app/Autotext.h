@@ -11,6 +11,18 @@
 
 class QMimeData;
 
+// The last five characters typed in any program, for ",name": a blank or Enter empties
+// it; only the comma, A-Z and a-x are collected (y and z never start a template name).
+class TAutotextPuffer {
+public:
+    // The short name after the comma when what was typed so far ends in ",name".
+    std::optional<QString> Zeichen(QChar c);
+    const QString& Inhalt() const { return puffer_; }
+
+private:
+    QString puffer_;
+};
+
 // Replaces ",name" typed in any program by the template's text: Backspaces over what
 // was typed, the text through the clipboard and Ctrl+V, then the caret back to the
 // start of the text. The pauses between the keys run on a timer, so the program keeps

@@ -1,6 +1,7 @@
 #include "HauptFormular.h"
 
 #include "Startwerte.h"
+#include "Autotext.h"
 #include "access/Sound.h"
 #include "access/ui/MSMemo.h"
 #include "platform/Desktop.h"
@@ -264,20 +265,8 @@ void THauptFormular::HotkeyChat() {
 }
 
 void THauptFormular::ZeichenGetippt(QChar c) {
-    if (c == QLatin1Char('\r') || c == QLatin1Char(' ')) {
-        autotext_.clear();
-        return;
-    }
-    const bool sammeln = c == QLatin1Char(',') || (c >= QLatin1Char('A') && c <= QLatin1Char('Z')) ||
-                         (c >= QLatin1Char('a') && c <= QLatin1Char('x'));
-    if (!sammeln)
-        return;
-    if (autotext_.size() >= 5)
-        autotext_.remove(0, 1);
-    autotext_ += c;
-    const qsizetype komma = autotext_.indexOf(QLatin1Char(','));
-    if (autotext_.size() >= 3 && !autotext_.endsWith(QLatin1Char(',')) && komma >= 0 && onAutotext)
-        onAutotext(autotext_.mid(komma + 1));
+    if (const auto kurzname = autotext_.Zeichen(c); kurzname && onAutotext)
+        onAutotext(*kurzname);
 }
 
 int THauptFormular::BeendenFragen() {

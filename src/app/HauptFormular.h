@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Autotext.h"
 #include "shell/ui/Grundformular.h"
 
 #include <QString>
@@ -54,7 +55,7 @@ public:
     void HotkeyChat();
     // A character typed in any program (Autotext collects them).
     void ZeichenGetippt(QChar c);
-    const QString& Autotextpuffer() const { return autotext_; }
+    const QString& Autotextpuffer() const { return autotext_.Inhalt(); }
     // Called with the short name when ",name" was typed; the templates do the rest.
     std::function<void(const QString&)> onAutotext;
     std::function<void()> onChat;
@@ -80,6 +81,6 @@ private:
     QString programmtitel_;
     bool startKomplett_ = false;
     bool beendet_ = false;
-    QString autotext_;
+    TAutotextPuffer autotext_;
     static std::map<int, TModulFabrik>& fabriken();
 };

@@ -145,3 +145,35 @@ TEST(Programm, VomStartZumHauptfensterUndZurueck) {
     ASSERT_TRUE(konf.open(QIODevice::ReadOnly));
     EXPECT_TRUE(konf.readAll().contains("LetzterAnwender=1"));
 }
+
+TEST(Programm, AutotextInEinemAnderenProgramm) {
+    TXServer x;
+    if (!x.starten() || QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty())
+        GTEST_SKIP() << "Xvfb oder xdotool fehlt (scripts/setup.sh installiert beide)";
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("DISPLAY", x.anzeige);
+    env.insert("QT_QPA_PLATFORM", "xcb");
+    env.insert("SDL_AUDIODRIVER", "dummy");
+    QProcess feld, autotext;
+    feld.setProcessEnvironment(env);
+    autotext.setProcessEnvironment(env);
+    feld.start(bin("tavrion-textprobe"), {"6"});
+    QProcess suche;
+    suche.setProcessEnvironment(env);
+    suche.start("xdotool", {"search", "--sync", "--name", "Textprobe", "windowfocus", "--sync"});
+    ASSERT_TRUE(suche.waitForFinished(10000));
+    autotext.start(bin("tavrion-autotextprobe"), {"5"});
+    ASSERT_TRUE(autotext.waitForReadyRead(10000));
+    const QString bereit = QString::fromUtf8(autotext.readLine());
+    if (!bereit.startsWith(QLatin1String("BEREIT 1")))
+        GTEST_SKIP() << "Der X-Server kann keine Tasten aufzeichnen";
+    QProcess tippen;
+    tippen.setProcessEnvironment(env);
+    tippen.start("xdotool", {"type", "--delay", "60", "Danke ,gru"});
+    ASSERT_TRUE(tippen.waitForFinished(10000));
+    ASSERT_TRUE(feld.waitForFinished(15000));
+    ASSERT_TRUE(autotext.waitForFinished(15000));
+    // The typed ",gru" went, the template's text came, in the other program.
+    EXPECT_EQ(QString::fromUtf8(feld.readAllStandardOutput()).trimmed(),
+              QStringLiteral("TEXT[Danke Mit freundlichen Grüßen\nAnna Ahrens]"));
+}
