@@ -135,6 +135,12 @@ TEST(Programm, VomStartZumHauptfensterUndZurueck) {
     ASSERT_TRUE(warteAuf([&] { return sichtbar(QStringLiteral("Tavrion - Start")); }));
     EXPECT_EQ(tavrion.state(), QProcess::Running);
 
+    // Ctrl+Alt+C opens the chat (it asks for the recipient first); Escape twice closes both.
+    xdotool({"key", "ctrl+alt+c"});
+    ASSERT_TRUE(warteAuf([&] { return sichtbar(QStringLiteral("Anwender")); })) << fenster();
+    xdotool({"key", "Escape"});
+    ASSERT_TRUE(warteAuf([&] { return !sichtbar(QStringLiteral("neue Nachricht")) && !sichtbar(QStringLiteral("Anwender W")); })) << fenster();
+
     // Escape in the status memo, then "Beenden".
     xdotool({"key", "Tab", "Escape"});
     ASSERT_TRUE(warteAuf([&] { return sichtbar(QStringLiteral("Beenden")); }));
