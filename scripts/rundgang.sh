@@ -38,7 +38,7 @@ xdotool key Tab
 xdotool type "Bea"
 xdotool key Return
 bild 6-anwender-angelegt
-xdotool key Tab Tab Tab space
+xdotool key alt+f
 bild 7-anmeldung
 xdotool key b
 bild 8-hauptfenster

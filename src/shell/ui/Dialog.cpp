@@ -37,6 +37,12 @@ void TbDialog::KnoepfeSetzen(const QString& ok, const QString& abbrechen) {
     scAbbrechen->setText(abbrechen);
 }
 
+void TbDialog::done(int ergebnis) {
+    QDialog::done(ergebnis);
+    if (QWidget* eltern = parentWidget())
+        eltern->window()->activateWindow();
+}
+
 int TbDialog::Ausfuehren() {
     setWindowState(windowState() | Qt::WindowMaximized);
     return exec();

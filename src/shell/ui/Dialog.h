@@ -25,6 +25,9 @@ protected:
     // "Ok": the window's checks and its storing; true closes the window.
     virtual bool OkPruefen() { return true; }
     void showEvent(QShowEvent* e) override;
+    // Gives the window below the keyboard back, mnemonics included: without a window
+    // manager nobody else does.
+    void done(int ergebnis) override;
     void keyPressEvent(QKeyEvent* e) override;
     // Shown once, when the window first appears (after the screen reader announced it).
     virtual void Geoeffnet() {}
