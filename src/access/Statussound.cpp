@@ -1,8 +1,9 @@
 #include "Statussound.h"
 
+#include "Wave.h"
+
 #include <QCoreApplication>
 #include <QThread>
-#include <QtEndian>
 #include <cmath>
 #include <numbers>
 
@@ -10,16 +11,6 @@ namespace {
 
 constexpr int Rate = 44100;
 
-void u32(QByteArray& b, quint32 w) {
-    char roh[4];
-    qToLittleEndian(w, roh);
-    b.append(roh, 4);
-}
-void u16(QByteArray& b, quint16 w) {
-    char roh[2];
-    qToLittleEndian(w, roh);
-    b.append(roh, 2);
-}
 
 } // namespace
 
@@ -45,18 +36,18 @@ void TStatussound::ErzeugeTon(std::uint8_t index, int frequenz, std::uint8_t amp
     // The format block carries the two bytes of the extended header (18 bytes), so the
     // samples start at 46 and the RIFF size is 38 + n.
     b.append("RIFF");
-    u32(b, quint32(38 + n));
+    Anhaengen32(b, quint32(38 + n));
     b.append("WAVEfmt ");
-    u32(b, 18);
-    u16(b, 1);    // PCM
-    u16(b, 1);    // mono
-    u32(b, Rate); // samples per second
-    u32(b, Rate); // bytes per second: one byte per sample
-    u16(b, 1);    // block align
-    u16(b, 8);    // bits per sample
-    u16(b, 0);    // no extra format bytes
+    Anhaengen32(b, 18);
+    Anhaengen16(b, 1);    // PCM
+    Anhaengen16(b, 1);    // mono
+    Anhaengen32(b, Rate); // samples per second
+    Anhaengen32(b, Rate); // bytes per second: one byte per sample
+    Anhaengen16(b, 1);    // block align
+    Anhaengen16(b, 8);    // bits per sample
+    Anhaengen16(b, 0);    // no extra format bytes
     b.append("data");
-    u32(b, quint32(n));
+    Anhaengen32(b, quint32(n));
     const double kreisfrequenz = 2 * std::numbers::pi * frequenz;
     for (int i = 0; i < n; ++i) {
         const int wert = int(std::trunc(std::sin(i * kreisfrequenz / Rate) * amplitude)) + 127;

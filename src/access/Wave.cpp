@@ -11,18 +11,19 @@ quint16 u16(QByteArrayView b, qsizetype pos) {
     return qFromLittleEndian<quint16>(reinterpret_cast<const uchar*>(b.data()) + pos);
 }
 
-void anhaengen32(QByteArray& b, quint32 wert) {
+} // namespace
+
+void Anhaengen32(QByteArray& b, quint32 wert) {
     char roh[4];
     qToLittleEndian(wert, roh);
     b.append(roh, 4);
 }
-void anhaengen16(QByteArray& b, quint16 wert) {
+
+void Anhaengen16(QByteArray& b, quint16 wert) {
     char roh[2];
     qToLittleEndian(wert, roh);
     b.append(roh, 2);
 }
-
-} // namespace
 
 qint64 TWaveInfo::dauerMs() const {
     const qint64 bytesProSekunde = qint64(abtastrate) * kanaele * ((bitsProAbtastwert + 7) / 8);
@@ -67,18 +68,18 @@ QByteArray WaveBauen16(const std::vector<std::int16_t>& abtastwerte, int abtastr
     QByteArray b;
     b.reserve(44 + qsizetype(daten));
     b.append("RIFF");
-    anhaengen32(b, 36 + daten);
+    Anhaengen32(b, 36 + daten);
     b.append("WAVEfmt ");
-    anhaengen32(b, 16);
-    anhaengen16(b, 1);
-    anhaengen16(b, 1);
-    anhaengen32(b, quint32(abtastrate));
-    anhaengen32(b, quint32(abtastrate) * 2);
-    anhaengen16(b, 2);
-    anhaengen16(b, 16);
+    Anhaengen32(b, 16);
+    Anhaengen16(b, 1);
+    Anhaengen16(b, 1);
+    Anhaengen32(b, quint32(abtastrate));
+    Anhaengen32(b, quint32(abtastrate) * 2);
+    Anhaengen16(b, 2);
+    Anhaengen16(b, 16);
     b.append("data");
-    anhaengen32(b, daten);
+    Anhaengen32(b, daten);
     for (std::int16_t w : abtastwerte)
-        anhaengen16(b, quint16(w));
+        Anhaengen16(b, quint16(w));
     return b;
 }

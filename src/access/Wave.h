@@ -23,5 +23,9 @@ struct TWaveInfo {
 // a "fmt " or "data" chunk.
 std::optional<TWaveInfo> WaveLesen(QByteArrayView bild);
 
+// Little-endian integers of a WAVE header, appended.
+void Anhaengen32(QByteArray& b, quint32 wert);
+void Anhaengen16(QByteArray& b, quint16 wert);
+
 // A complete image of 16-bit PCM mono samples (the form of every catalogue sound).
 QByteArray WaveBauen16(const std::vector<std::int16_t>& abtastwerte, int abtastrate);

@@ -171,19 +171,7 @@ TDatei oeffnenUndSperren(const TStoreUmgebung& u, const QString& pfad, std::int6
     }
 }
 
-std::int64_t ganzeSaetze(const TDatei& d) {
-    const std::int64_t g = d.groesse();
-    if (g % Groesse != 0) {
-        throw StoreFehler(
-            FehlerArt::Beschaedigt,
-            QStringLiteral("Die Datei \"%1\" ist beschädigt: %2 Bytes sind keine ganze Zahl "
-                           "von Sätzen zu %3 Bytes.")
-                .arg(d.pfad())
-                .arg(g)
-                .arg(Groesse));
-    }
-    return g;
-}
+std::int64_t ganzeSaetze(const TDatei& d) { return GanzeSaetze(d, Groesse); }
 
 template <std::size_t N> void kappen(ShortString<N>& s) {
     if (s.laenge > N)

@@ -2,52 +2,13 @@
 
 #include "store/Datei.h"
 
-#include <QCoreApplication>
-#include <QRandomGenerator>
 #include <cstring>
 
 namespace {
 
 constexpr std::int64_t SatzGroesse = sizeof(VorlageSatz);
 
-std::int64_t GanzeSaetze(const TDatei& d) {
-    const std::int64_t g = d.groesse();
-    if (g % SatzGroesse != 0) {
-        throw StoreFehler(FehlerArt::Beschaedigt,
-                          QStringLiteral("Die Datei \"%1\" ist beschädigt: %2 Bytes sind keine "
-                                         "ganze Zahl von Sätzen zu %3 Bytes.")
-                              .arg(d.pfad())
-                              .arg(g)
-                              .arg(SatzGroesse));
-    }
-    return g;
-}
-
-// Two workstations that close the administration at the same moment must not write
-// into one temporary file: each gets a name of its own beside the target.
-void Ersetzen(const QString& pfad, const QByteArray& inhalt) {
-    const QString temp = QStringLiteral("%1.%2-%3.neu")
-                             .arg(pfad)
-                             .arg(QCoreApplication::applicationPid())
-                             .arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0'));
-    try {
-        {
-            TDatei d = TDatei::versuchen(temp, TDatei::Modus::Anlegen);
-            if (!d.offen()) {
-                throw StoreFehler(FehlerArt::EinAusgabe,
-                                  QStringLiteral("\"%1\" lässt sich nicht anlegen: %2")
-                                      .arg(temp, Dateisystem::systemFehler(d.fehler())));
-            }
-            d.kuerzen(0);
-            d.schreiben(0, inhalt);
-            d.sichern();
-        }
-        Dateisystem::umbenennen(temp, pfad);
-    } catch (...) {
-        Dateisystem::loeschen(temp);
-        throw;
-    }
-}
+std::int64_t GanzeSaetze(const TDatei& d) { return ::GanzeSaetze(d, SatzGroesse); }
 
 } // namespace
 
@@ -178,7 +139,7 @@ void TVorlagen::AlleSpeichern() {
     inhalt.reserve(static_cast<qsizetype>(eintraege_.size() * sizeof(VorlageSatz)));
     for (const TVorlage& e : eintraege_)
         inhalt.append(reinterpret_cast<const char*>(&e.satz()), sizeof(VorlageSatz));
-    Ersetzen(DatPfad(), inhalt);
+    Dateisystem::atomarSchreiben(DatPfad(), inhalt);
 }
 
 bool TVorlagen::VordefinierteAnlegen(const QStringList& namen) {

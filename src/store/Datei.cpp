@@ -214,6 +214,19 @@ void TDatei::entsperren(std::int64_t pos, std::int64_t laenge) const {
         eaFehler("Entsperren");
 }
 
+std::int64_t GanzeSaetze(const TDatei& d, std::int64_t satzgroesse) {
+    const std::int64_t g = d.groesse();
+    if (g % satzgroesse != 0) {
+        throw StoreFehler(FehlerArt::Beschaedigt,
+                          QStringLiteral("Die Datei \"%1\" ist beschädigt: %2 Bytes sind keine "
+                                         "ganze Zahl von Sätzen zu %3 Bytes.")
+                              .arg(d.pfad())
+                              .arg(g)
+                              .arg(satzgroesse));
+    }
+    return g;
+}
+
 bool Dateisystem::existiert(const QString& pfad) {
     struct stat st {};
     return ::stat(nativ(pfad).constData(), &st) == 0;
@@ -251,16 +264,22 @@ void Dateisystem::atomarSchreiben(const QString& pfad, const QByteArray& inhalt)
     // once must not write into one temporary file.
     static std::atomic<unsigned> zaehler{0};
     const QString temp = pfad + QStringLiteral(".neu.%1.%2").arg(::getpid()).arg(zaehler++);
-    {
-        TDatei d = TDatei::versuchen(temp, TDatei::Modus::Anlegen);
-        if (!d.offen()) {
-            throw StoreFehler(FehlerArt::EinAusgabe,
-                              QStringLiteral("\"%1\" lässt sich nicht anlegen: %2")
-                                  .arg(temp, systemFehler(d.fehler())));
+    try {
+        {
+            TDatei d = TDatei::versuchen(temp, TDatei::Modus::Anlegen);
+            if (!d.offen()) {
+                throw StoreFehler(FehlerArt::EinAusgabe,
+                                  QStringLiteral("\"%1\" lässt sich nicht anlegen: %2")
+                                      .arg(temp, systemFehler(d.fehler())));
+            }
+            d.kuerzen(0);
+            d.schreiben(0, inhalt);
+            d.sichern();
         }
-        d.kuerzen(0);
-        d.schreiben(0, inhalt);
-        d.sichern();
+        umbenennen(temp, pfad);
+    } catch (...) {
+        // A full disk or a lost share leaves no half-written file of ours behind.
+        loeschen(temp);
+        throw;
     }
-    umbenennen(temp, pfad);
 }

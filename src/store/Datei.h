@@ -69,6 +69,10 @@ private:
     QString pfad_;
 };
 
+// The size of a record file; a size that is not a whole number of records is damage
+// that must not be read past or appended to, so it throws Beschaedigt naming the file.
+std::int64_t GanzeSaetze(const TDatei& d, std::int64_t satzgroesse);
+
 // Small file-system helpers with the same error handling.
 namespace Dateisystem {
 bool existiert(const QString& pfad);

@@ -426,20 +426,7 @@ protected:
     // After the items are loaded and sorted (suggestion arrays and the like).
     virtual void NachLaden() {}
 
-    // The size of the record file; a size that is not a whole number of records is
-    // damage that must not be read past or appended to.
-    std::int64_t GanzeSaetze(const TDatei& d) const {
-        const std::int64_t g = d.groesse();
-        if (g % SatzGroesse != 0) {
-            throw StoreFehler(FehlerArt::Beschaedigt,
-                              QStringLiteral("Die Datei \"%1\" ist beschädigt: %2 Bytes sind keine "
-                                             "ganze Zahl von Sätzen zu %3 Bytes.")
-                                  .arg(d.pfad())
-                                  .arg(g)
-                                  .arg(SatzGroesse));
-        }
-        return g;
-    }
+    std::int64_t GanzeSaetze(const TDatei& d) const { return ::GanzeSaetze(d, SatzGroesse); }
 
 private:
     static std::size_t Idx(int i) { return static_cast<std::size_t>(i); }

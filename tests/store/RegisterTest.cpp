@@ -538,3 +538,10 @@ TEST(Register, MigrationLaeuftEinmal) {
     EXPECT_EQ(m.meldungen.texte.size(), 1);
     EXPECT_EQ(m.lesen("spiel_002.dat").size(), 3 * 40);
 }
+
+TEST(Dateisystem, GescheitertesErsetzenHinterlaesstNichts) {
+    TTestMandant m;
+    QDir(m.daten).mkdir(QStringLiteral("ziel")); // a folder cannot be replaced by a file
+    EXPECT_THROW(Dateisystem::atomarSchreiben(m.pfad("ziel"), "neu"), StoreFehler);
+    EXPECT_EQ(QDir(m.daten).entryList(QDir::Files), QStringList());
+}
