@@ -1,12 +1,13 @@
 #include "HauptFormular.h"
 
-#include "Startwerte.h"
 #include "Autotext.h"
+#include "Startwerte.h"
 #include "access/Sound.h"
 #include "access/ui/MSMemo.h"
 #include "platform/Desktop.h"
 #include "shell/Anwender.h"
 #include "shell/Module.h"
+#include "shell/ui/Absicherung.h"
 #include "shell/ui/Fensterliste.h"
 #include "shell/ui/Meldungen.h"
 
@@ -72,8 +73,9 @@ THauptFormular::THauptFormular(TFensterliste& fensterliste, TAnwender& anwender)
     setCentralWidget(mitte);
     liAuswahl->installEventFilter(this);
     meStatus->installEventFilter(this);
-    connect(liAuswahl, &QTreeWidget::itemActivated, this,
-            [this](QTreeWidgetItem* i) { ModulOeffnen(liAuswahl->indexOfTopLevelItem(i)); });
+    connect(liAuswahl, &QTreeWidget::itemActivated, this, Gesichert([this](QTreeWidgetItem* i) {
+                ModulOeffnen(liAuswahl->indexOfTopLevelItem(i));
+            }));
 
     // "Datei": its own items before the base's "Beenden".
     QAction* beenden = Datei_Beenden;
@@ -90,8 +92,8 @@ THauptFormular::THauptFormular(TFensterliste& fensterliste, TAnwender& anwender)
         a->setVisible(false);
         a->setEnabled(false);
     }
-    connect(Datei_Info, &QAction::triggered, this, [this] { InfoZeigen(); });
-    connect(Datei_Minimieren, &QAction::triggered, this, [this] { Minimieren(); });
+    Verbinden(Datei_Info, [this] { InfoZeigen(); });
+    Verbinden(Datei_Minimieren, [this] { Minimieren(); });
 
     QAction* vorFenster = Hauptmenue_Fenster->menuAction();
     Hauptmenue_Extras = new QMenu(QStringLiteral("E&xtras"), this);
@@ -100,7 +102,7 @@ THauptFormular::THauptFormular(TFensterliste& fensterliste, TAnwender& anwender)
     Extras_Chat = neueAktion(Hauptmenue_Extras, "Extras_Chat", QStringLiteral("Chatnachricht (AltGR+C)"));
     Extras_Uhr->setEnabled(false);
     Extras_Chat->setEnabled(false);
-    connect(Extras_Chat, &QAction::triggered, this, [this] {
+    Verbinden(Extras_Chat, [this] {
         if (onChat)
             onChat();
     });

@@ -11,6 +11,7 @@
 #include "shell/Meldungen.h"
 #include "shell/Systemhilfen.h"
 #include "shell/Vorlagen.h"
+#include "shell/ui/Absicherung.h"
 #include "shell/ui/Anmeldung.h"
 #include "shell/ui/ChatFormular.h"
 #include "shell/ui/Fensterliste.h"
@@ -154,15 +155,15 @@ bool TProgramm::Starten() {
 
     desktop = DesktopErzeugen();
     haupt->setDesktop(desktop.get());
-    desktop->HotkeysAnmelden([this](IDesktop::THotkey h) {
+    desktop->HotkeysAnmelden(Gesichert([this](IDesktop::THotkey h) {
         if (h == IDesktop::THotkey::Hauptfenster)
             haupt->HotkeyHauptfenster();
         else
             haupt->HotkeyChat();
-    });
+    }));
     autotext = std::make_unique<TAutotext>(*desktop, vorlagentext);
     haupt->onAutotext = [this](const QString& kurzname) { autotext->Ausloesen(kurzname); };
-    desktop->TastaturhakenStarten([this](QChar c) { haupt->ZeichenGetippt(c); });
+    desktop->TastaturhakenStarten(Gesichert([this](QChar c) { haupt->ZeichenGetippt(c); }));
     if (!desktop->Hinweis().isEmpty())
         haupt->StatusZeile(desktop->Hinweis());
     if (!ablauf.StatusHinweis.isEmpty())
@@ -172,7 +173,7 @@ bool TProgramm::Starten() {
 
 void TProgramm::verbinden() {
     THauptFormular* h = haupt.get();
-    QObject::connect(h->Einstellungen_Vorlagen, &QAction::triggered, h, [this, h] {
+    h->Verbinden(h->Einstellungen_Vorlagen, [this, h] {
         TVorlagenFormular f(h, *vorlagen);
         f.Ausfuehren();
     });
@@ -180,12 +181,12 @@ void TProgramm::verbinden() {
         TChatFormular f(h, *anwender, *meldungen);
         f.Ausfuehren();
     };
-    QObject::connect(h->Einstellungen_Anwender, &QAction::triggered, h, [this, h] {
+    h->Verbinden(h->Einstellungen_Anwender, [this, h] {
         if (AnwenderverwaltungOeffnen(h, *anwender))
             h->ModullisteFuellen();
     });
-    QObject::connect(h->Einstellungen_Eigene, &QAction::triggered, h, [this, h] { EinstellungenOeffnen(h, *anwender); });
-    QObject::connect(h->Einstellungen_Allgemein, &QAction::triggered, h, [this, h] {
+    h->Verbinden(h->Einstellungen_Eigene, [this, h] { EinstellungenOeffnen(h, *anwender); });
+    h->Verbinden(h->Einstellungen_Allgemein, [this, h] {
         TArbeitsplatzwerte w;
         w.programmtitel = ablauf.programmtitel;
         w.programmpfad = QCoreApplication::applicationFilePath();

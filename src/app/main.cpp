@@ -4,6 +4,7 @@
 #include "Programm.h"
 #include "access/Sound.h"
 #include "platform/Einzelinstanz.h"
+#include "shell/ui/Absicherung.h"
 #include "shell/ui/Meldungen.h"
 
 #include <QApplication>
@@ -21,7 +22,7 @@ int main(int argc, char** argv) {
         }
     }
 
-    QApplication app(argc, argv);
+    TAnwendung app(argc, argv);
     QApplication::setOrganizationName(QStringLiteral("Kestrel"));
     QApplication::setApplicationName(QStringLiteral("Tavrion"));
     const QStringList args = app.arguments().mid(1);

@@ -200,9 +200,19 @@ int TMeldungen::Abfragen() {
         // window, and the next tick comes in five seconds anyway.
         neu = Nachrichten::Abholen(*umgebung_, ich,
                                    std::min(umgebung_->wartezeit, std::chrono::milliseconds(500)));
-    } catch (const StoreFehler&) {
+    } catch (const StoreFehler& f) {
+        // Every five seconds a box would bury the user; one line tells him, and the
+        // next tick tries again.
+        if (!stoerungGemeldet_ && statuszeile_)
+            statuszeile_(QStringLiteral("Nachrichten können gerade nicht abgeholt werden, "
+                                        "Tavrion versucht es weiter: %1")
+                             .arg(f.text()));
+        stoerungGemeldet_ = true;
         return 0;
     }
+    if (stoerungGemeldet_ && statuszeile_)
+        statuszeile_(QStringLiteral("Nachrichten werden wieder abgeholt."));
+    stoerungGemeldet_ = false;
     for (const Nachrichten::TNachricht& n : neu) {
         if (statuszeile_)
             statuszeile_(QStringLiteral("%1: %2").arg(

@@ -72,8 +72,9 @@ public:
     void AnAlleSenden(const QString& text, bool anzeigen);
 
     // One poll: shows every waiting message with its sender's Spitzname and the sound
-    // "s_Nachricht". A busy or unreadable file is left for the next poll. Returns how
-    // many were shown.
+    // "s_Nachricht". A busy or unreadable file is left for the next poll and said once
+    // in the status memo (not again until a poll got through). Returns how many were
+    // shown.
     int Abfragen();
     void Starten();
     void Stoppen();
@@ -85,4 +86,5 @@ private:
     TAnwender& anwender_;
     std::function<void(const QString&)> statuszeile_;
     QTimer timer_;
+    bool stoerungGemeldet_ = false;
 };

@@ -16,18 +16,37 @@ enum class FehlerArt {
     Ungueltig,     // the caller asked for something that cannot be (no such index, Nummer < 1)
 };
 
+// What another workstation did to a record that a save was refused for (FehlerArt::Konflikt):
+// the form asks the user what to do, differently for each.
+enum class Konfliktgrund {
+    Keiner,
+    Geaendert, // changed and saved meanwhile
+    Geloescht, // deleted meanwhile, or gone in a reorganisation
+    Gesperrt,  // locked by another workstation right now
+};
+
+// How the edit cycle writes a form's copy back.
+enum class TSpeicherart {
+    Normal,         // refused when anybody changed the record since it was loaded
+    Ueberschreiben, // over another workstation's change, after the user said so
+    AlsNeu,         // as a new record, when the original was deleted meanwhile
+};
+
 class TStatus {
 public:
     TStatus() = default;
-    TStatus(FehlerArt art, QString text) : art_(art), text_(std::move(text)) {}
+    TStatus(FehlerArt art, QString text, Konfliktgrund grund = Konfliktgrund::Keiner)
+        : art_(art), grund_(grund), text_(std::move(text)) {}
 
     bool ok() const { return art_ == FehlerArt::Keiner; }
     explicit operator bool() const { return ok(); }
     FehlerArt art() const { return art_; }
+    Konfliktgrund grund() const { return grund_; }
     const QString& text() const { return text_; }
 
 private:
     FehlerArt art_ = FehlerArt::Keiner;
+    Konfliktgrund grund_ = Konfliktgrund::Keiner;
     QString text_;
 };
 

@@ -3,6 +3,7 @@
 #include "Datei.h"
 #include "Reorganisation.h"
 #include "SortableCollection.h"
+#include "Windows1252.h"
 
 #include <QList>
 #include <QString>
@@ -50,7 +51,22 @@ struct TRegisterArt {
     bool sortiert = false;
 };
 
-// The one store machine. `Item` derives from TEintrag<Satz> and provides
+// The one store machine.
+//
+// Errors, decided once for every operation:
+// - An operation throws StoreFehler when the files cannot be used at all: a file that
+//   does not open within the waiting time, a lock that stays busy beyond it, a read or
+//   write that fails, a file whose shape is damaged. That is `Laden`, `Neu`,
+//   `TextSetzen`, `Sperren`, `Reorganisieren`, and the file part of every save. Windows
+//   never catch it: the guard of the window framework shows the message.
+// - A save answers TStatus for what a user decides about: another workstation changed,
+//   deleted or locked the record (FehlerArt::Konflikt with its Konfliktgrund), or the
+//   record cannot be saved (Ungueltig). That is `Speichern`, `KopieSpeichern` and
+//   `SperrenUndSpeichern` (Belegt when the record's lock is taken). `Sperren` answers
+//   false for a record that is locked or gone.
+// A load that throws leaves the store empty and reads the files again next time.
+//
+// `Item` derives from TEintrag<Satz> and provides
 //   static constexpr std::array<TextFeld<Satz>, K> Texte  (K may be 0)
 // The record must have the fields Geloescht, Gesperrt and Nummer.
 //
@@ -116,29 +132,17 @@ public:
 
         eintraege_.clear();
         geladen_ = false;
-        {
-            TDatei d = TDatei::oeffnen(DatPfad(), TDatei::Modus::LesenSchreiben, umgebung().wartezeit);
-            // Shared: appends and record writes wait until the whole file is read.
-            d.sperren(0, 0, false, umgebung().wartezeit);
-            const QByteArray alle = d.lesen(0, GanzeSaetze(d));
-            const char* p = alle.constData();
-            const std::int64_t n = alle.size() / SatzGroesse;
-            for (std::int64_t i = 0; i < n; ++i, p += SatzGroesse) {
-                Satz s;
-                std::memcpy(&s, p, sizeof s);
-                if (s.Geloescht != 0 || s.Gesperrt != 0)
-                    continue;
-                Item& e = eintraege_.emplace_back();
-                AusDatei(e, s);
-                if (!Sichtbar(e))
-                    eintraege_.pop_back();
-            }
+        try {
+            LadenAusDatei();
+        } catch (...) {
+            // Nothing half-loaded stays behind (items whose texts were not read), and
+            // the next load reads again whatever the counter says.
+            eintraege_.clear();
+            NeuLadenErzwingen();
+            if (Besitzer())
+                Besitzer()->statusWeg();
+            throw;
         }
-        if constexpr (HatTexte)
-            TexteLaden();
-        if (art_.sortiert && Anzahl() >= 2)
-            Sortieren(0, LetzterIndex());
-        NachLaden();
         geladen_ = true;
         if (Besitzer())
             Besitzer()->statusWeg();
@@ -159,10 +163,13 @@ public:
         e.*(f.laenge) = v.laenge;
     }
 
-    // Writes the item back at its Nummer and releases its lock. Refused, with nothing
-    // written, when the record in the file is no longer what this store read (another
-    // workstation changed, deleted or reorganised it) or is locked by someone else.
-    [[nodiscard]] TStatus Speichern(int index) {
+    // Writes the item back at its Nummer and releases its lock. Refused (Konflikt, with
+    // its `grund`), with nothing written, when the record in the file is no longer what
+    // this store read: another workstation changed it, deleted it (or a reorganisation
+    // took it away), or holds its lock. With `fremdeAenderungUeberschreiben` a change
+    // made elsewhere is overwritten on purpose (the user was asked); a delete or a
+    // foreign lock still refuses.
+    [[nodiscard]] TStatus Speichern(int index, bool fremdeAenderungUeberschreiben = false) {
         if (index < 0 || index >= Anzahl())
             return {FehlerArt::Ungueltig, QStringLiteral("Diesen Eintrag gibt es nicht.")};
         Item& e = eintraege_[static_cast<std::size_t>(index)];
@@ -176,14 +183,23 @@ public:
             d.sperren(pos, SatzGroesse, true, umgebung().wartezeit);
             Satz jetzt;
             if (pos + SatzGroesse > d.groesse()) {
-                st = Konflikt(QStringLiteral("gibt es in der Datei nicht mehr"));
+                st = Konflikt(Konfliktgrund::Geloescht,
+                              QStringLiteral("gibt es in der Datei nicht mehr"));
             } else {
                 d.lesenIn(pos, &jetzt, SatzGroesse);
-                if (!e.ausDatei_ || std::memcmp(&jetzt, &e.geladen_, sizeof jetzt) != 0)
-                    st = Konflikt(QStringLiteral("wurde inzwischen an einem anderen Arbeitsplatz "
-                                                 "geändert oder gelöscht"));
-                else if (jetzt.Gesperrt != 0 && !e.eigeneSperre_)
-                    st = Konflikt(QStringLiteral("ist an einem anderen Arbeitsplatz gesperrt"));
+                const bool unveraendert =
+                    e.ausDatei_ && std::memcmp(&jetzt, &e.geladen_, sizeof jetzt) == 0;
+                if (jetzt.Geloescht != 0 && !unveraendert)
+                    st = Konflikt(
+                        Konfliktgrund::Geloescht,
+                        QStringLiteral("wurde inzwischen an einem anderen Arbeitsplatz gelöscht"));
+                else if (jetzt.Gesperrt != 0 && !(unveraendert && e.eigeneSperre_))
+                    st = Konflikt(Konfliktgrund::Gesperrt,
+                                  QStringLiteral("ist an einem anderen Arbeitsplatz gesperrt"));
+                else if (!unveraendert && !fremdeAenderungUeberschreiben)
+                    st = Konflikt(
+                        Konfliktgrund::Geaendert,
+                        QStringLiteral("wurde inzwischen an einem anderen Arbeitsplatz geändert"));
             }
             if (st.ok()) {
                 e.Gesperrt = 0;
@@ -245,6 +261,53 @@ public:
         e.Gesperrt = 0;
         aendern(e);
         return Speichern(index);
+    }
+
+    // The write-back of the edit cycle: `kopie` is the record as the form left it, its
+    // Nummer names the record. `art` says how (see TSpeicherart); a refusal answers as
+    // `Speichern` does and changes nothing in the file, so the form can ask the user and
+    // try again with what he typed. On success `kopie` holds what was written (with its
+    // new Nummer after AlsNeu).
+    [[nodiscard]] TStatus KopieSpeichern(Satz& kopie, TSpeicherart art) {
+        if (art == TSpeicherart::AlsNeu) {
+            Item& n = Neu();
+            const std::int32_t nummer = n.Nummer;
+            n.satz() = kopie;
+            n.Nummer = nummer;
+            n.Geloescht = 0;
+            n.Gesperrt = 1;
+            const TStatus st = Speichern(LetzterIndex());
+            if (st)
+                kopie = n.satz();
+            return st;
+        }
+        const int i = IndexVon(kopie.Nummer);
+        if (i < 0)
+            return Konflikt(Konfliktgrund::Geloescht, QStringLiteral("gibt es nicht mehr"));
+        Item& e = eintraege_[Idx(i)];
+        e.satz() = kopie;
+        const TStatus st = Speichern(i, art == TSpeicherart::Ueberschreiben);
+        if (st)
+            kopie = e.satz();
+        return st;
+    }
+
+    // The same with the record's texts as the form left them, one per text field: a
+    // text that differs from the one the copy points to is appended first, and the copy
+    // points to it from then on, so trying again after a refusal appends nothing twice.
+    [[nodiscard]] TStatus KopieSpeichern(Satz& kopie, const QStringList& texte, TSpeicherart art) {
+        for (std::size_t k = 0;
+             k < Item::Texte.size() && k < static_cast<std::size_t>(texte.size()); ++k) {
+            const auto& f = Item::Texte[k];
+            const QByteArray bytes = Win1252::kodieren(texte[static_cast<qsizetype>(k)]);
+            bool ganz = false;
+            if (bytes == TextBytes(kopie.*(f.position), kopie.*(f.laenge), &ganz) && ganz)
+                continue;
+            const TextVerweis v = BytesAnhaengen(bytes);
+            kopie.*(f.position) = v.position;
+            kopie.*(f.laenge) = v.laenge;
+        }
+        return KopieSpeichern(kopie, art);
     }
 
     // Appends a new, locked record numbered from the file size and adds it as the last
@@ -431,17 +494,45 @@ protected:
 private:
     static std::size_t Idx(int i) { return static_cast<std::size_t>(i); }
 
+    void LadenAusDatei() {
+        {
+            TDatei d =
+                TDatei::oeffnen(DatPfad(), TDatei::Modus::LesenSchreiben, umgebung().wartezeit);
+            // Shared: appends and record writes wait until the whole file is read.
+            d.sperren(0, 0, false, umgebung().wartezeit);
+            const QByteArray alle = d.lesen(0, GanzeSaetze(d));
+            const char* p = alle.constData();
+            const std::int64_t n = alle.size() / SatzGroesse;
+            for (std::int64_t i = 0; i < n; ++i, p += SatzGroesse) {
+                Satz s;
+                std::memcpy(&s, p, sizeof s);
+                if (s.Geloescht != 0 || s.Gesperrt != 0)
+                    continue;
+                Item& e = eintraege_.emplace_back();
+                AusDatei(e, s);
+                if (!Sichtbar(e))
+                    eintraege_.pop_back();
+            }
+        }
+        if constexpr (HatTexte)
+            TexteLaden();
+        if (art_.sortiert && Anzahl() >= 2)
+            Sortieren(0, LetzterIndex());
+        NachLaden();
+    }
+
     static void AusDatei(Item& e, const Satz& s) {
         e.satz() = s;
         e.geladen_ = s;
         e.ausDatei_ = true;
     }
 
-    TStatus Konflikt(const QString& was) const {
+    static TStatus Konflikt(Konfliktgrund grund, const QString& was) {
         return {FehlerArt::Konflikt,
                 QStringLiteral("Der Eintrag %1. Deine Änderung wurde nicht gespeichert; die Liste "
                                "wird neu geladen.")
-                    .arg(was)};
+                    .arg(was),
+                grund};
     }
 
     void Anlegen(const QString& pfad) {

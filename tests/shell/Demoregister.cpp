@@ -120,25 +120,23 @@ void TDemoHauptFormular::FormularOeffnen(int index, const QString& titel, bool n
     auto bearbeitung = std::make_shared<TDemoBearbeitung>(TDemoBearbeitung{store_->Eintrag(index), store_->Text(index)});
     auto* form = new TDemoeigenschaftenFormular(*this, bearbeitung, titel);
     form->Index = index;
+    // Written back by its number while the form is open: an item that arrived meanwhile
+    // cannot take its place, and a refused save keeps the form with what was typed.
+    form->Zurueckschreiben = [this, bearbeitung](TSpeicherart art) {
+        bearbeitung->kopie.Zeitstempel = Datum::ausZeitpunkt(QDateTime::currentDateTime());
+        bearbeitung->kopie.Bearbeiter = static_cast<std::uint8_t>(anwender_);
+        return store_->KopieSpeichern(bearbeitung->kopie, {bearbeitung->bemerkung}, art);
+    };
     KindOeffnen(form, [this, nummer, neu, bearbeitung] {
-        const int i = store_->IndexVon(nummer);
-        if (Ergebnis != 1 || i < 0) {
+        if (Ergebnis != 1) {
+            const int i = store_->IndexVon(nummer);
             if (neu && i >= 0 && i == store_->LetzterIndex())
                 store_->LetztenEntfernen();
             ListeAktualisieren();
             return;
         }
-        // Written back by its number: an item that arrived meanwhile cannot take its place.
-        TDemo& ziel = store_->Eintrag(i);
-        static_cast<DemoSatz&>(ziel) = bearbeitung->kopie;
-        if (bearbeitung->bemerkung != store_->Text(i))
-            store_->TextSetzen(i, bearbeitung->bemerkung);
-        ziel.Zeitstempel = Datum::ausZeitpunkt(QDateTime::currentDateTime());
-        ziel.Bearbeiter = static_cast<std::uint8_t>(anwender_);
-        const TStatus st = store_->Speichern(i);
-        if (!st)
-            Fehler(st.text());
-        Auswahl = i;
+        if (const int i = store_->IndexVon(bearbeitung->kopie.Nummer); i >= 0)
+            Auswahl = i;
         ListeAktualisieren();
     });
 }

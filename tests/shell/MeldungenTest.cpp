@@ -157,6 +157,14 @@ TEST(Nachrichten, BelegteDateiWartetAufDenNaechstenTaktUndBleibtGanz) {
             TDatei::versuchen(m.pfad(QStringLiteral("12.dat")), TDatei::Modus::LesenSchreiben);
         ASSERT_TRUE(fremd.versucheSperre(TDatei::AnhaengeSperre, 1, true));
         EXPECT_EQ(zwoelf.meldungen->Abfragen(), 0);
+        EXPECT_EQ(zwoelf.meldungen->Abfragen(), 0);
+        // Said once in the status memo, not at every tick.
+        ASSERT_EQ(zwoelf.zeilen.size(), 1);
+        EXPECT_TRUE(zwoelf.zeilen[0].startsWith(
+            QStringLiteral("Nachrichten können gerade nicht abgeholt werden")))
+            << zwoelf.zeilen[0].toStdString();
+        EXPECT_TRUE(zwoelf.zeilen[0].contains(QStringLiteral("12.dat")));
+        zwoelf.zeilen.clear();
         EXPECT_THROW(drei.meldungen->NachrichtSenden(12, QStringLiteral("zwei"), true),
                      StoreFehler);
         EXPECT_TRUE(drei.zeilen.isEmpty()); // no echo for a message that was not sent
@@ -165,7 +173,8 @@ TEST(Nachrichten, BelegteDateiWartetAufDenNaechstenTaktUndBleibtGanz) {
     drei.meldungen->NachrichtSenden(12, QStringLiteral("zwei"), false);
     EXPECT_EQ(zwoelf.meldungen->Abfragen(), 2);
     EXPECT_EQ(zwoelf.zeilen,
-              QStringList({QStringLiteral("Spitz 3: eins"), QStringLiteral("Spitz 3: zwei")}));
+              QStringList({QStringLiteral("Nachrichten werden wieder abgeholt."),
+                           QStringLiteral("Spitz 3: eins"), QStringLiteral("Spitz 3: zwei")}));
 }
 
 // Four workstations send 200 messages each to user 12 (two of them with numbers that

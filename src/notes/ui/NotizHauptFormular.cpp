@@ -43,8 +43,8 @@ TNotizHauptFormular::TNotizHauptFormular(TFensterliste& fensterliste, TNotizen& 
     Datei_TextdateiFuerAlle->setVisible(admin);
     Datei_TextdateiFuerAlle->setEnabled(admin);
     Hauptmenue_Datei->insertActions(Datei_Beenden, {Datei_Textdatei, Datei_TextdateiFuerAlle});
-    connect(Datei_Textdatei, &QAction::triggered, this, [this] { TextdateiErstellen(false); });
-    connect(Datei_TextdateiFuerAlle, &QAction::triggered, this, [this] { TextdateiErstellen(true); });
+    Verbinden(Datei_Textdatei, [this] { TextdateiErstellen(false); });
+    Verbinden(Datei_TextdateiFuerAlle, [this] { TextdateiErstellen(true); });
 
     Eintraege_beantworten = new QAction(QStringLiteral("Beantworten"), this);
     Eintraege_beantworten->setObjectName(QStringLiteral("Eintraege_beantworten"));
@@ -54,8 +54,8 @@ TNotizHauptFormular::TNotizHauptFormular(TFensterliste& fensterliste, TNotizen& 
     eintraege_wichtig->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_W));
     Hauptmenue_Eintraege->addActions({Eintraege_beantworten, eintraege_wichtig});
     addActions({Eintraege_beantworten, eintraege_wichtig});
-    connect(Eintraege_beantworten, &QAction::triggered, this, [this] { Beantworten(); });
-    connect(eintraege_wichtig, &QAction::triggered, this, [this] { WichtigUmschalten(); });
+    Verbinden(Eintraege_beantworten, [this] { Beantworten(); });
+    Verbinden(eintraege_wichtig, [this] { WichtigUmschalten(); });
     akKopieren->setVisible(false);
     akKopieren->setEnabled(false);
 
@@ -69,8 +69,8 @@ TNotizHauptFormular::TNotizHauptFormular(TFensterliste& fensterliste, TNotizen& 
     Ansicht_NotizenAllerBenutzer->setCheckable(true);
     Ansicht_NotizenAllerBenutzer->setChecked(ich.NotizenAlle);
     Hauptmenue_Ansicht->insertActions(akAktualisieren, {ansicht_wichtige, Ansicht_NotizenAllerBenutzer});
-    connect(ansicht_wichtige, &QAction::triggered, this, [this] { FilterUmschalten(false); });
-    connect(Ansicht_NotizenAllerBenutzer, &QAction::triggered, this, [this] { FilterUmschalten(true); });
+    Verbinden(ansicht_wichtige, [this] { FilterUmschalten(false); });
+    Verbinden(Ansicht_NotizenAllerBenutzer, [this] { FilterUmschalten(true); });
 
     exportordner_ = QSettings().value(QStringLiteral("Exportordner"), Sonderordner(TSonderordner::Dokumente)).toString();
     SpaltenEinrichten();
@@ -100,7 +100,10 @@ void TNotizHauptFormular::ListeFuellen() {
     TAnwenderI& ich = anwender_.AktuellerAnwender();
     std::int32_t wieder = -1;
     std::int32_t& letzte = ich.LetzteNummer(TLetzteNummer::Notizen);
-    if (letzte != -1) {
+    if (wiederNummer_ > 0) {
+        wieder = wiederNummer_;
+        wiederNummer_ = -1;
+    } else if (letzte != -1) {
         wieder = letzte;
         letzte = -1;
     } else if (notizen_.Anzahl() > 0) {
@@ -158,7 +161,8 @@ void TNotizHauptFormular::Benachrichtigen(int an, const QString& text) {
         dienste_.nachrichtSenden(an, text);
 }
 
-void TNotizHauptFormular::FormularOeffnen(std::int32_t nummer, bool neu, std::function<void(bool)> danach) {
+void TNotizHauptFormular::FormularOeffnen(std::int32_t nummer, bool neu,
+                                          std::function<void(std::int32_t, bool)> danach) {
     const int i = notizen_.IndexVon(nummer);
     auto bearbeitung = std::make_shared<TNotizBearbeitung>(TNotizBearbeitung{notizen_.Eintrag(i), notizen_.Text(i)});
     const TNotiz& n = bearbeitung->notiz;
@@ -166,28 +170,36 @@ void TNotizHauptFormular::FormularOeffnen(std::int32_t nummer, bool neu, std::fu
                                                  neu ? TNotizeigenschaftenFormular::Modus::Neu
                                                      : TNotizeigenschaftenFormular::Modus::Aendern,
                                                  Name(n.HV), Name(n.Ersteller), dienste_.vorlagentext);
-    KindOeffnen(form, [this, nummer, bearbeitung, danach] {
-        // Written back by its number: a note that arrived meanwhile cannot take its place.
-        const int j = notizen_.IndexVon(nummer);
-        bool gespeichert = false;
-        if (Ergebnis == 1 && j >= 0) {
-            TNotiz& ziel = notizen_.Eintrag(j);
-            const std::uint8_t hv = ziel.HV;
-            static_cast<NotizSatz&>(ziel) = bearbeitung->notiz;
-            ziel.HV = hv;
-            if (bearbeitung->text != notizen_.Text(j))
-                notizen_.TextSetzen(j, bearbeitung->text);
-            gespeichert = true;
+    form->Eintragsname = QStringLiteral("Die Notiz");
+    form->Zurueckschreiben = [this, bearbeitung](TSpeicherart art) {
+        return Zurueckschreiben(*bearbeitung, art);
+    };
+    KindOeffnen(form, [this, bearbeitung, danach] {
+        const bool gespeichert = Ergebnis == 1;
+        if (danach) {
+            danach(bearbeitung->notiz.Nummer, gespeichert);
+            return;
         }
-        if (danach)
-            danach(gespeichert);
-        else if (gespeichert) {
-            const TStatus st = notizen_.Speichern(j);
-            if (!st)
-                Fehler(st.text());
-            ListeAktualisieren();
-        }
+        if (gespeichert)
+            wiederNummer_ = bearbeitung->notiz.Nummer;
+        ListeAktualisieren();
     });
+}
+
+TStatus TNotizHauptFormular::Zurueckschreiben(TNotizBearbeitung& b, TSpeicherart art) {
+    const int i = notizen_.IndexVon(b.notiz.Nummer);
+    // The addressee is not the form's to change.
+    if (i >= 0)
+        b.notiz.HV = notizen_.Eintrag(i).HV;
+    // A new note for everybody is handed out once the form has closed.
+    if (b.notiz.HV == TNotiz::FuerAlle && i >= 0 && art == TSpeicherart::Normal) {
+        TNotiz& n = notizen_.Eintrag(i);
+        static_cast<NotizSatz&>(n) = b.notiz;
+        if (b.text != notizen_.Text(i))
+            notizen_.TextSetzen(i, b.text);
+        return {};
+    }
+    return notizen_.KopieSpeichern(b.notiz, {b.text}, art);
 }
 
 void TNotizHauptFormular::EintragAendern() {
@@ -211,7 +223,8 @@ void TNotizHauptFormular::EintragNeu() {
     n.HV = static_cast<std::uint8_t>(hv);
     neuModus_ = true;
     const std::int32_t nummer = n.Nummer;
-    FormularOeffnen(nummer, true, [this, nummer](bool gespeichert) { Abschliessen(nummer, gespeichert); });
+    FormularOeffnen(nummer, true,
+                    [this](std::int32_t nr, bool gespeichert) { Abschliessen(nr, gespeichert); });
 }
 
 void TNotizHauptFormular::Beantworten() {
@@ -241,8 +254,8 @@ void TNotizHauptFormular::Beantworten() {
     neuModus_ = false;
     const std::int32_t nummer = n.Nummer;
     const std::int32_t alte = beantwortet.Nummer;
-    FormularOeffnen(nummer, true, [this, nummer, alte, behalten](bool gespeichert) {
-        Abschliessen(nummer, gespeichert);
+    FormularOeffnen(nummer, true, [this, alte, behalten](std::int32_t nr, bool gespeichert) {
+        Abschliessen(nr, gespeichert);
         if (!gespeichert || behalten)
             return;
         // The answered note goes only where its deleting is allowed: by its addressee.
@@ -255,31 +268,29 @@ void TNotizHauptFormular::Beantworten() {
 }
 
 void TNotizHauptFormular::Abschliessen(std::int32_t nummer, bool gespeichert) {
-    const int i = notizen_.IndexVon(nummer);
     const bool neu = neuModus_;
     neuModus_ = false;
-    if (!gespeichert || i < 0) {
+    if (!gespeichert) {
+        // The new record stays locked in the file until the next reorganisation.
+        const int i = notizen_.IndexVon(nummer);
         if (i >= 0 && i == notizen_.LetzterIndex())
             notizen_.LetztenEntfernen();
         ListeAktualisieren();
         return;
     }
-    if (notizen_.Eintrag(i).HV == TNotiz::FuerAlle) {
+    const int i = notizen_.IndexVon(nummer);
+    if (i >= 0 && notizen_.Eintrag(i).HV == TNotiz::FuerAlle) {
         Verteilen(i);
         ListeAktualisieren();
         return;
     }
-    const TStatus st = notizen_.Speichern(i);
-    if (!st) {
-        Fehler(st.text());
-    } else {
-        const int hv = notizen_.Eintrag(i).HV;
-        if (hv != anwender_.AktuellerAnwender().Nummer)
-            Benachrichtigen(hv, neu ? QStringLiteral("Du hast eine neue Notiz von mir!")
-                                    : QStringLiteral("Ich habe eine Notiz von dir beantwortet!"));
-        if (neu)
-            Auswahl = i;
-    }
+    // The form has saved it already.
+    const int hv = i >= 0 ? notizen_.Eintrag(i).HV : 0;
+    if (hv != 0 && hv != anwender_.AktuellerAnwender().Nummer)
+        Benachrichtigen(hv, neu ? QStringLiteral("Du hast eine neue Notiz von mir!")
+                                : QStringLiteral("Ich habe eine Notiz von dir beantwortet!"));
+    if (neu)
+        wiederNummer_ = nummer;
     ListeAktualisieren();
 }
 
@@ -408,15 +419,13 @@ void TNotizHauptFormular::TextdateiErstellen(bool alle) {
             return std::nullopt;
         return a.KuerzelText();
     };
-    try {
-        const QString pfad = alle ? notizen_.TextdateiAlle(ordner, namen) : notizen_.Textdatei(ordner, namen);
-        exportordner_ = ordner;
-        QSettings().setValue(QStringLiteral("Exportordner"), ordner);
-        Information((alle ? QStringLiteral("Textdatei für alle Notizen erstellt!") : QStringLiteral("Textdatei erstellt!")) +
-                    QStringLiteral("\r\n") + pfad);
-    } catch (const StoreFehler& f) {
-        Fehler(f.text());
-    }
+    const QString pfad =
+        alle ? notizen_.TextdateiAlle(ordner, namen) : notizen_.Textdatei(ordner, namen);
+    exportordner_ = ordner;
+    QSettings().setValue(QStringLiteral("Exportordner"), ordner);
+    Information((alle ? QStringLiteral("Textdatei für alle Notizen erstellt!")
+                      : QStringLiteral("Textdatei erstellt!")) +
+                QStringLiteral("\r\n") + pfad);
 }
 
 bool TNotizHauptFormular::DarfSchliessen() {

@@ -8,6 +8,7 @@
 #include <optional>
 
 class TAnwender;
+struct TNotizBearbeitung;
 class TNotizen;
 
 // What the notes window needs from the rest of the program.
@@ -52,7 +53,11 @@ private:
     // Shows what went wrong with a quick change; true when it was saved.
     bool Melden(const TStatus& st);
     // Opens the form for the note with this number; `neu`: "Neu" or "Beantworten".
-    void FormularOeffnen(std::int32_t nummer, bool neu, std::function<void(bool gespeichert)> danach = {});
+    // `danach` gets the note's number (a new one when it was saved as a new note).
+    void FormularOeffnen(std::int32_t nummer, bool neu,
+                         std::function<void(std::int32_t nummer, bool gespeichert)> danach = {});
+    // The form's write-back, while the form is still open.
+    TStatus Zurueckschreiben(TNotizBearbeitung& b, TSpeicherart art);
     // After the form of a new note or a reply: save, hand out to everybody, tell them.
     void Abschliessen(std::int32_t nummer, bool gespeichert);
     void Verteilen(int index);
@@ -64,5 +69,6 @@ private:
     TAnwender& anwender_;
     TNotizDienste dienste_;
     bool neuModus_ = false;
+    std::int32_t wiederNummer_ = -1; // the note to select after the next fill
     QString exportordner_;
 };

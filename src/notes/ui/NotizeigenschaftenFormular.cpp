@@ -32,7 +32,7 @@ TNotizeigenschaftenFormular::TNotizeigenschaftenFormular(TFensterliste& fensterl
     bearbeiten_vorlageEinfuegen = new QAction(QStringLiteral("Vorlage Einfügen"), this);
     bearbeiten_vorlageEinfuegen->setObjectName(QStringLiteral("bearbeiten_vorlageEinfuegen"));
     Hauptmenue_Bearbeiten->insertAction(Bearbeiten_Kopfzeile, bearbeiten_vorlageEinfuegen);
-    connect(bearbeiten_vorlageEinfuegen, &QAction::triggered, this, [this] { VorlageEinfuegen(); });
+    Verbinden(bearbeiten_vorlageEinfuegen, [this] { VorlageEinfuegen(); });
 
     // A reply starts with its own empty line above the answered text.
     QTextCursor c = meBemerkung->textCursor();

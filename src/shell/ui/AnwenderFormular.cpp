@@ -1,5 +1,6 @@
 #include "AnwenderFormular.h"
 
+#include "Absicherung.h"
 #include "AnwendereigenschaftenFormular.h"
 #include "Meldungen.h"
 #include "access/Sound.h"
@@ -38,8 +39,8 @@ TAnwenderFormular::TAnwenderFormular(QWidget* eltern, TAnwender& anwender, bool 
     Inhalt()->addLayout(knoepfe);
     KnoepfeSetzen(QStringLiteral("&Fertig"), QStringLiteral("Abbrechen"));
     scAbbrechen->setVisible(!erzwungen_);
-    connect(scHinzufuegen, &QPushButton::clicked, this, [this] { Hinzufuegen(); });
-    connect(scAendern, &QPushButton::clicked, this, [this] { Aendern(); });
+    connect(scHinzufuegen, &QPushButton::clicked, this, Gesichert([this] { Hinzufuegen(); }));
+    connect(scAendern, &QPushButton::clicked, this, Gesichert([this] { Aendern(); }));
     liAnwender->installEventFilter(this);
 
     for (int i = 0; i < anwender_.Anzahl(); ++i) {

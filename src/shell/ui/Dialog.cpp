@@ -1,5 +1,6 @@
 #include "Dialog.h"
 
+#include "Absicherung.h"
 #include "store/Windows1252.h"
 
 #include <QHBoxLayout>
@@ -25,11 +26,18 @@ TbDialog::TbDialog(QWidget* eltern, const QString& titel) : QDialog(eltern) {
     knoepfe->addWidget(scOk);
     knoepfe->addWidget(scAbbrechen);
     spalte->addLayout(knoepfe);
-    connect(scOk, &QPushButton::clicked, this, [this] {
-        if (OkPruefen())
-            accept();
-    });
+    connect(scOk, &QPushButton::clicked, this, Gesichert([this] {
+                if (OkPruefen())
+                    accept();
+            }));
     connect(scAbbrechen, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+bool TbDialog::event(QEvent* e) {
+    bool behandelt = false;
+    if (!Abgesichert([&] { behandelt = QDialog::event(e); }))
+        return true;
+    return behandelt;
 }
 
 void TbDialog::KnoepfeSetzen(const QString& ok, const QString& abbrechen) {

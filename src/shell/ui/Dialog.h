@@ -29,6 +29,8 @@ protected:
     // manager nobody else does.
     void done(int ergebnis) override;
     void keyPressEvent(QKeyEvent* e) override;
+    // Key handlers and timers of a dialog run under the guard too (see Absicherung.h).
+    bool event(QEvent* e) override;
     // Shown once, when the window first appears (after the screen reader announced it).
     virtual void Geoeffnet() {}
 

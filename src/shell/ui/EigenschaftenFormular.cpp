@@ -1,5 +1,6 @@
 #include "EigenschaftenFormular.h"
 
+#include "Absicherung.h"
 #include "Meldungen.h"
 #include "access/Sound.h"
 #include "access/ui/MSDatumCombo.h"
@@ -91,13 +92,13 @@ TbEigenschaftenFormular::TbEigenschaftenFormular(TFensterliste& fensterliste) : 
     knoepfe->addWidget(scAbbrechen);
     spalte->addLayout(knoepfe);
     setCentralWidget(mitte);
-    connect(scOk, &QPushButton::clicked, this, [this] { scOkClick(); });
-    connect(scAbbrechen, &QPushButton::clicked, this, [this] { scAbbrechenClick(); });
+    connect(scOk, &QPushButton::clicked, this, Gesichert([this] { scOkClick(); }));
+    connect(scAbbrechen, &QPushButton::clicked, this, Gesichert([this] { scAbbrechenClick(); }));
 
     // Escape cancels from every field; Enter saves from every single-line field.
     auto* abbrechen = new QAction(this);
     abbrechen->setShortcut(QKeySequence(Qt::Key_Escape));
-    connect(abbrechen, &QAction::triggered, this, [this] { scAbbrechenClick(); });
+    Verbinden(abbrechen, [this] { scAbbrechenClick(); });
     addAction(abbrechen);
 
     Hauptmenue_Bearbeiten = new QMenu(QStringLiteral("&Bearbeiten"), this);
@@ -191,12 +192,54 @@ bool TbEigenschaftenFormular::ZeichenPruefen() {
 void TbEigenschaftenFormular::scOkClick() {
     if (!scOk->isEnabled() || !scOk->isVisible())
         return;
-    Geaendert = false;
+    // After a refused save the copy holds the user's input already; it still counts.
+    Geaendert = ungespeichert_;
     if (!ZeichenPruefen() || !EingabenPruefen())
         return;
     Uebernehmen();
+    if (Geaendert && Zurueckschreiben && !SpeichernMitRueckfrage()) {
+        ungespeichert_ = true;
+        return;
+    }
     setModalResult(Geaendert ? 1 : 2);
     close();
+}
+
+bool TbEigenschaftenFormular::SpeichernMitRueckfrage() {
+    TSpeicherart art = TSpeicherart::Normal;
+    for (;;) {
+        const TStatus st = Zurueckschreiben(art);
+        if (st)
+            return true;
+        if (st.art() != FehlerArt::Konflikt) {
+            Fehler(st.text());
+            return false;
+        }
+        switch (st.grund()) {
+        case Konfliktgrund::Geaendert:
+            if (Frage(
+                    QStringLiteral("%1 wurde inzwischen an einem anderen Arbeitsplatz geändert.\r\n"
+                                   "Trotzdem speichern?")
+                        .arg(Eintragsname)) != mrJa)
+                return false;
+            art = TSpeicherart::Ueberschreiben;
+            break;
+        case Konfliktgrund::Geloescht:
+            if (Frage(
+                    QStringLiteral("%1 wurde inzwischen an einem anderen Arbeitsplatz gelöscht.\r\n"
+                                   "Als neuen Eintrag speichern?")
+                        .arg(Eintragsname)) != mrJa)
+                return false;
+            art = TSpeicherart::AlsNeu;
+            break;
+        default:
+            Fehler(QStringLiteral(
+                       "%1 wurde inzwischen an einem anderen Arbeitsplatz gesperrt.\r\n"
+                       "Deine Eingaben bleiben stehen; bitte versuch es später noch einmal.")
+                       .arg(Eintragsname));
+            return false;
+        }
+    }
 }
 
 void TbEigenschaftenFormular::scAbbrechenClick() {

@@ -1,8 +1,10 @@
 #pragma once
 
 #include "Grundformular.h"
+#include "store/Fehler.h"
 
 #include <QString>
+#include <functional>
 #include <initializer_list>
 
 class QCheckBox;
@@ -34,6 +36,15 @@ public:
     bool Automatisch = false;   // set while a combo box is completed by the program itself
     QString BemerkungAlt;       // the remark as it was when the window opened
     bool Geaendert = false;
+
+    // Set by the list window's edit cycle: writes the taken-over copy into the store
+    // while the form is still open. A refused save keeps the form open with everything
+    // the user typed: changed elsewhere asks "Trotzdem speichern?", deleted elsewhere
+    // "Als neuen Eintrag speichern?", locked elsewhere says so and lets him try again.
+    // Without it the form closes after the take-over and its opener writes the copy.
+    std::function<TStatus(TSpeicherart)> Zurueckschreiben;
+    // How those messages name the record: "Die Notiz", "Der Eintrag".
+    QString Eintragsname = QStringLiteral("Der Eintrag");
 
     QFormLayout* Felder() const { return felder_; }
     // "geändert am <Datum>, um <Zeit> Uhr, erstellt von <Name>"; empty without a time.
@@ -77,5 +88,8 @@ protected:
 private:
     // Refuses text that the Windows-1252 files cannot hold, naming the field.
     bool ZeichenPruefen();
+    // Runs `Zurueckschreiben` and the questions of a refused save; true when saved.
+    bool SpeichernMitRueckfrage();
+    bool ungespeichert_ = false; // a take-over whose save was refused
     QFormLayout* felder_ = nullptr;
 };

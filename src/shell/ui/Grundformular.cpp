@@ -1,5 +1,6 @@
 #include "Grundformular.h"
 
+#include "Absicherung.h"
 #include "Fensterliste.h"
 #include "access/Sound.h"
 #include "shell/Programmwerte.h"
@@ -44,6 +45,17 @@ void TGrundformular::statusWeg(bool an) { ::statusWeg(an); }
 void TGrundformular::status(const QString& klangname) { status(klangname, Programmwerte().debugSound2); }
 
 void TGrundformular::statusWeg() { statusWeg(Programmwerte().debugSound2); }
+
+void TGrundformular::Verbinden(QAction* aktion, std::function<void()> tun) {
+    connect(aktion, &QAction::triggered, this, [tun = std::move(tun)] { Abgesichert(tun); });
+}
+
+bool TGrundformular::event(QEvent* e) {
+    bool behandelt = false;
+    if (!Abgesichert([&] { behandelt = QMainWindow::event(e); }))
+        return true;
+    return behandelt;
+}
 
 void TGrundformular::closeEvent(QCloseEvent* e) {
     if (geschlossen_) {

@@ -3,6 +3,7 @@
 #include "store/Umgebung.h"
 
 #include <QMainWindow>
+#include <functional>
 
 class QMenu;
 class QAction;
@@ -32,6 +33,10 @@ public:
     void status(const QString& klangname) override;
     void statusWeg() override;
 
+    // Connects `aktion` to `tun` through the guard of the window framework: a store
+    // error shows its message and the window stays usable.
+    void Verbinden(QAction* aktion, std::function<void()> tun);
+
     // What the parent gets when this window closes: 1 saved with changes, 2 not.
     int ModalResult() const { return modalResult_; }
     void setModalResult(int r) { modalResult_ = r; }
@@ -42,6 +47,8 @@ protected:
     // After the window left the window list.
     virtual void Geschlossen() {}
     void closeEvent(QCloseEvent* e) override;
+    // Every key handler, show, close and timer event of a window runs under the guard.
+    bool event(QEvent* e) override;
 
 private:
     TFensterliste& fensterliste_;

@@ -1,5 +1,6 @@
 #include "ListenFormular.h"
 
+#include "Absicherung.h"
 #include "Fensterliste.h"
 #include "Meldungen.h"
 #include "access/Sound.h"
@@ -71,19 +72,19 @@ TbListenFormular::TbListenFormular(TFensterliste& fensterliste) : TGrundformular
     akSuchen = aktion(this, "akSuchen", QStringLiteral("Suchen"), QKeySequence(Qt::CTRL | Qt::Key_F));
     akWeitersuchen = aktion(this, "akWeitersuchen", QStringLiteral("Weitersuchen"), QKeySequence(Qt::Key_F3));
     akAktualisieren = aktion(this, "akAktualisieren", QStringLiteral("Aktualisieren"), QKeySequence(Qt::Key_F5));
-    connect(akNeu, &QAction::triggered, this, [this] { EintragNeu(); });
-    connect(akAendern, &QAction::triggered, this, [this] { EintragAendern(); });
-    connect(akKopieren, &QAction::triggered, this, [this] { EintragKopieren(); });
-    connect(akLoeschen, &QAction::triggered, this, [this] { akLoeschenExecute(); });
-    connect(akSuchen, &QAction::triggered, this, [this] {
+    Verbinden(akNeu, [this] { EintragNeu(); });
+    Verbinden(akAendern, [this] { EintragAendern(); });
+    Verbinden(akKopieren, [this] { EintragKopieren(); });
+    Verbinden(akLoeschen, [this] { akLoeschenExecute(); });
+    Verbinden(akSuchen, [this] {
         QString text = Programmwerte().suchtext;
         if (!Texteingabe(QStringLiteral("Suchen nach..."), QStringLiteral("Suchtext:"), text, 30))
             return;
         Programmwerte().suchtext = text;
         suchenAusfuehren(true);
     });
-    connect(akWeitersuchen, &QAction::triggered, this, [this] { suchenAusfuehren(false); });
-    connect(akAktualisieren, &QAction::triggered, this, [this] { ListeAktualisieren(); });
+    Verbinden(akWeitersuchen, [this] { suchenAusfuehren(false); });
+    Verbinden(akAktualisieren, [this] { ListeAktualisieren(); });
 
     // Menus between "Datei" and "Fenster".
     QAction* vorFenster = Hauptmenue_Fenster->menuAction();
@@ -120,16 +121,17 @@ TbListenFormular::TbListenFormular(TFensterliste& fensterliste) : TGrundformular
     tiStart->setObjectName(QStringLiteral("tiStart"));
     tiStart->setSingleShot(true);
     tiStart->setInterval(50);
-    connect(tiStart, &QTimer::timeout, this, [this] { starten(); });
+    connect(tiStart, &QTimer::timeout, this, Gesichert([this] { starten(); }));
 
-    connect(liEintraege, &QAbstractItemView::doubleClicked, this, [this] { EintragAendern(); });
+    connect(liEintraege, &QAbstractItemView::doubleClicked, this,
+            Gesichert([this] { EintragAendern(); }));
     connect(liEintraege->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
-            [this](const QModelIndex& jetzt) {
+            Gesichert([this](const QModelIndex& jetzt) {
                 if (!jetzt.isValid())
                     return;
                 Auswahl = jetzt.row();
                 EintragAnzeigen();
-            });
+            }));
     liEintraege->installEventFilter(this);
     MeEintrag->installEventFilter(this);
     setFocusProxy(liEintraege);
@@ -161,7 +163,16 @@ void TbListenFormular::ListeAktualisieren() {
     const int gerollt = liEintraege->verticalScrollBar()->value();
 
     modell_.FuellenBeginnen();
-    ListeFuellen();
+    try {
+        ListeFuellen();
+    } catch (...) {
+        // A store error half-way still ends the fill: the list shows what the store
+        // holds now and stays usable; the guard shows the message.
+        modell_.FuellenBeenden();
+        Auswahl = std::min(Auswahl, modell_.rowCount() - 1);
+        AuswahlZeigen();
+        throw;
+    }
     modell_.FuellenBeenden();
 
     if (breitenAusInhalt_ && modell_.rowCount() > 0) {
@@ -233,7 +244,7 @@ void TbListenFormular::showEvent(QShowEvent* e) {
 
 void TbListenFormular::starten() {
     if (Fortsetzung)
-        QMetaObject::invokeMethod(this, [this] { fortsetzen(); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(this, Gesichert([this] { fortsetzen(); }), Qt::QueuedConnection);
     else
         ListeAktualisieren();
 }

@@ -1,5 +1,6 @@
 #include "VorlagenFormular.h"
 
+#include "Absicherung.h"
 #include "Meldungen.h"
 #include "VorlageneigenschaftenFormular.h"
 #include "access/Sound.h"
@@ -55,10 +56,11 @@ TVorlagenFormular::TVorlagenFormular(QWidget* eltern, TVorlagen& vorlagen)
     KnoepfeSetzen(QStringLiteral("&Fertig"), QStringLiteral("Abbrechen"));
     // Nothing to cancel: every change is in the store at once, Escape is "Fertig".
     scAbbrechen->setVisible(false);
-    connect(scHinzufuegen, &QPushButton::clicked, this, [this] { Hinzufuegen(); });
-    connect(scAendern, &QPushButton::clicked, this, [this] { Aendern(); });
-    connect(scLoeschen, &QPushButton::clicked, this, [this] { Loeschen(); });
-    connect(liVorlagen, &QTreeWidget::currentItemChanged, this, [this] { TextZeigen(); });
+    connect(scHinzufuegen, &QPushButton::clicked, this, Gesichert([this] { Hinzufuegen(); }));
+    connect(scAendern, &QPushButton::clicked, this, Gesichert([this] { Aendern(); }));
+    connect(scLoeschen, &QPushButton::clicked, this, Gesichert([this] { Loeschen(); }));
+    connect(liVorlagen, &QTreeWidget::currentItemChanged, this,
+            Gesichert([this] { TextZeigen(); }));
     liVorlagen->installEventFilter(this);
 
     ListeFuellen(0);
