@@ -121,7 +121,7 @@ private:
             return e;
         }
         TDatei d = TDatei::oeffnen(dat, TDatei::Modus::Lesen, umgebung_->wartezeit);
-        d.sperren(0, 0, false, umgebung_->wartezeit);
+        d.sperren(TSperrbereich::Alle(), false, umgebung_->wartezeit);
         const QByteArray alle = d.lesen(0, d.groesse());
         constexpr qsizetype groesse = sizeof(AnwenderSatz);
         QStringList fehler;
@@ -168,7 +168,7 @@ private:
                 QStringLiteral("Im Datenverzeichnis gibt es keine Anwender (%1 fehlt).")
                     .arg(TAnwender::Dateiname()));
         TDatei d = TDatei::oeffnen(dat, TDatei::Modus::Lesen, umgebung_->wartezeit);
-        d.sperren(0, 0, false, umgebung_->wartezeit);
+        d.sperren(TSperrbereich::Alle(), false, umgebung_->wartezeit);
         const QByteArray alle = d.lesen(0, d.groesse());
         constexpr qsizetype groesse = sizeof(AnwenderSatz);
         const auto ja = [](bool b) { return b ? "true" : "false"; };
@@ -370,7 +370,7 @@ private:
             return scheitern(QStringLiteral("Im Datenverzeichnis gibt es keine Notizen (%1.dat fehlt).")
                                  .arg(art.dateiBasisname));
         TDatei d = TDatei::oeffnen(basis + QStringLiteral(".dat"), TDatei::Modus::Lesen, umgebung_->wartezeit);
-        d.sperren(0, 0, false, umgebung_->wartezeit);
+        d.sperren(TSperrbereich::Alle(), false, umgebung_->wartezeit);
         const QByteArray alle = d.lesen(0, d.groesse());
         QByteArray texte;
         if (Dateisystem::existiert(basis + QStringLiteral(".txm"))) {

@@ -96,7 +96,7 @@ void Nachrichten::Anhaengen(const TStoreUmgebung& u, int an, int von, const QStr
             // Created when missing, never emptied: O_CREAT without O_TRUNC leaves a file
             // that someone else is writing or reading just as it is.
             TDatei d = TDatei::oeffnen(pfad, TDatei::Modus::Anlegen, u.wartezeit);
-            d.sperren(TDatei::AnhaengeSperre, 1, true, u.wartezeit);
+            d.sperren(TSperrbereich::Anhaengen(), true, u.wartezeit);
             if (NochDieselbe(d)) {
                 d.schreiben(d.groesse(), zeile);
                 return;
@@ -128,7 +128,7 @@ std::vector<Nachrichten::TNachricht> Nachrichten::Abholen(const TStoreUmgebung& 
                 QStringLiteral("Die Nachrichtendatei \"%1\" lässt sich nicht öffnen: %2")
                     .arg(pfad, Dateisystem::systemFehler(d.fehler())));
         }
-        d.sperren(TDatei::AnhaengeSperre, 1, true, wartezeit);
+        d.sperren(TSperrbereich::Anhaengen(), true, wartezeit);
         // Another copy signed in as the same user may have taken it meanwhile.
         if (!NochDieselbe(d))
             continue;

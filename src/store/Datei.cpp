@@ -170,12 +170,12 @@ void TDatei::sichern() const {
         eaFehler("Sichern");
 }
 
-bool TDatei::versucheSperre(std::int64_t pos, std::int64_t laenge, bool exklusiv) const {
+bool TDatei::versucheSperre(TSperrbereich bereich, bool exklusiv) const {
     struct flock fl {};
     fl.l_type = static_cast<short>(exklusiv ? F_WRLCK : F_RDLCK);
     fl.l_whence = SEEK_SET;
-    fl.l_start = pos;
-    fl.l_len = laenge;
+    fl.l_start = bereich.pos();
+    fl.l_len = bereich.laenge();
     fl.l_pid = 0;
     for (;;) {
         if (::fcntl(fd_, F_OFD_SETLK, &fl) == 0)
@@ -188,11 +188,11 @@ bool TDatei::versucheSperre(std::int64_t pos, std::int64_t laenge, bool exklusiv
     }
 }
 
-void TDatei::sperren(std::int64_t pos, std::int64_t laenge, bool exklusiv,
+void TDatei::sperren(TSperrbereich bereich, bool exklusiv,
                      std::chrono::milliseconds wartezeit) const {
     const auto ende = Uhr::now() + wartezeit;
     auto pause = std::chrono::microseconds(200);
-    while (!versucheSperre(pos, laenge, exklusiv)) {
+    while (!versucheSperre(bereich, exklusiv)) {
         if (Uhr::now() >= ende)
             throw StoreFehler(FehlerArt::Belegt,
                               QStringLiteral("Die Datei \"%1\" ist zu lange von einem anderen "
@@ -204,12 +204,12 @@ void TDatei::sperren(std::int64_t pos, std::int64_t laenge, bool exklusiv,
     }
 }
 
-void TDatei::entsperren(std::int64_t pos, std::int64_t laenge) const {
+void TDatei::entsperren(TSperrbereich bereich) const {
     struct flock fl {};
     fl.l_type = F_UNLCK;
     fl.l_whence = SEEK_SET;
-    fl.l_start = pos;
-    fl.l_len = laenge;
+    fl.l_start = bereich.pos();
+    fl.l_len = bereich.laenge();
     if (::fcntl(fd_, F_OFD_SETLK, &fl) != 0)
         eaFehler("Entsperren");
 }

@@ -37,7 +37,7 @@ TPruefergebnis RegisterPruefen(const TStoreUmgebung& u, const TRegisterArt& art)
         return e;
     }
     TDatei d = TDatei::oeffnen(dat, TDatei::Modus::Lesen, u.wartezeit);
-    d.sperren(0, 0, false, u.wartezeit);
+    d.sperren(TSperrbereich::Alle(), false, u.wartezeit);
     const QByteArray alle = d.lesen(0, d.groesse());
     std::int64_t textGroesse = 0;
     if constexpr (mitTexten) {

@@ -48,7 +48,7 @@ void TSortableCollection::TextpufferVerwerfen() {
 void TSortableCollection::TexteLaden() {
     TDatei d = TDatei::oeffnen(TxmPfad(), TDatei::Modus::Lesen, umgebung_->wartezeit);
     // Shared against appenders, so a text that is being written is read whole or not at all.
-    d.sperren(TDatei::AnhaengeSperre, 1, false, umgebung_->wartezeit);
+    d.sperren(TSperrbereich::Anhaengen(), false, umgebung_->wartezeit);
     const auto kennung = d.kennung();
     const std::int64_t groesse = d.groesse();
     const std::int64_t bekannt = textpuffer_.size();
@@ -115,7 +115,7 @@ TSortableCollection::TextVerweis TSortableCollection::BytesAnhaengen(const QByte
     {
         TDatei d = TDatei::oeffnen(TxmPfad(), TDatei::Modus::LesenSchreiben, umgebung_->wartezeit);
         // Reading the size and writing behind it is one step for all workstations.
-        d.sperren(TDatei::AnhaengeSperre, 1, true, umgebung_->wartezeit);
+        d.sperren(TSperrbereich::Anhaengen(), true, umgebung_->wartezeit);
         const std::int64_t pos = d.groesse();
         if (pos + bytes.size() > std::numeric_limits<std::int32_t>::max()) {
             throw StoreFehler(FehlerArt::EinAusgabe,

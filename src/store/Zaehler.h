@@ -18,7 +18,7 @@ inline QString dateiname() { return QStringLiteral("Counter_001.dat"); }
 // names the damage.
 void pruefenOderAnlegen(const TStoreUmgebung& u);
 std::int64_t lesen(const TStoreUmgebung& u, int platz);
-// Read, add one, write back, under a lock on the slot so two workstations never
-// lose an increment.
+// Read, add one, write back, under the slot's exclusive lock byte so two workstations
+// never lose an increment.
 void erhoehen(const TStoreUmgebung& u, int platz);
 } // namespace Zaehler
