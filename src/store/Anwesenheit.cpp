@@ -3,10 +3,7 @@
 namespace {
 
 TDatei oeffnen(const QString& datenverzeichnis) {
-    QString pfad = datenverzeichnis;
-    if (!pfad.endsWith(QLatin1Char('/')))
-        pfad += QLatin1Char('/');
-    pfad += TAnwesenheit::dateiname();
+    const QString pfad = Dateisystem::finden(datenverzeichnis, TAnwesenheit::dateiname());
     TDatei d = TDatei::versuchen(pfad, TDatei::Modus::Anlegen);
     if (!d.offen()) {
         throw StoreFehler(FehlerArt::NichtGefunden,

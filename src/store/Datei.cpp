@@ -1,11 +1,14 @@
 #include "Datei.h"
 
 #include <QFileInfo>
+#include <QHash>
 
 #include <atomic>
 #include <cerrno>
 #include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
+#include <mutex>
 #include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
@@ -230,6 +233,39 @@ std::int64_t GanzeSaetze(const TDatei& d, std::int64_t satzgroesse) {
 bool Dateisystem::existiert(const QString& pfad) {
     struct stat st {};
     return ::stat(nativ(pfad).constData(), &st) == 0;
+}
+
+QString Dateisystem::finden(const QString& ordner, const QString& name) {
+    const QString basis = ordner.endsWith(QLatin1Char('/')) ? ordner : ordner + QLatin1Char('/');
+    const QString genau = basis + name;
+    if (existiert(genau))
+        return genau;
+    // Found spellings are remembered, so that a register of another spelling costs one
+    // more stat per operation instead of reading the folder every time; a remembered
+    // spelling that is gone is looked for again.
+    static std::mutex schutz;
+    static QHash<QString, QString> gefunden;
+    {
+        const std::lock_guard<std::mutex> l(schutz);
+        const auto it = gefunden.constFind(genau);
+        if (it != gefunden.constEnd() && existiert(*it))
+            return *it;
+    }
+    QString treffer;
+    if (DIR* d = ::opendir(nativ(basis).constData())) {
+        while (const dirent* e = ::readdir(d)) {
+            const QString n = QFile::decodeName(e->d_name);
+            // The smallest of several spellings, so every workstation picks the same.
+            if (n.compare(name, Qt::CaseInsensitive) == 0 && (treffer.isEmpty() || n < treffer))
+                treffer = n;
+        }
+        ::closedir(d);
+    }
+    if (treffer.isEmpty())
+        return genau;
+    const std::lock_guard<std::mutex> l(schutz);
+    gefunden.insert(genau, basis + treffer);
+    return basis + treffer;
 }
 
 void Dateisystem::ordnerSichern(const QString& ordner) {

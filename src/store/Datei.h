@@ -142,6 +142,13 @@ std::int64_t GanzeSaetze(const TDatei& d, std::int64_t satzgroesse);
 // Small file-system helpers with the same error handling.
 namespace Dateisystem {
 bool existiert(const QString& pfad);
+// The path of the file or folder `name` in `ordner` as the folder spells it: the exact
+// name when it exists, else an entry whose name differs only in letter case (a directory
+// copied from a Windows share writes "Notizen_004.dat" or "COUNTER_001.DAT"), else
+// `name` as given, which is the spelling a new file is created with. Every file of the
+// data directory and the tenant settings are opened through this, so that no second
+// spelling of a file ever appears. `ordner` may end with '/' or not.
+QString finden(const QString& ordner, const QString& name);
 // rename() and make the change durable in the folder.
 void umbenennen(const QString& von, const QString& nach);
 void loeschen(const QString& pfad); // no error when already gone

@@ -23,8 +23,10 @@ TPruefergebnis RegisterPruefen(const TStoreUmgebung& u, const TRegisterArt& art)
     constexpr bool mitTexten = Item::Texte.size() > 0;
     TPruefergebnis e;
     e.name = art.dateiBasisname;
-    const QString dat = u.datenverzeichnis + art.dateiBasisname + QStringLiteral(".dat");
-    const QString txm = u.datenverzeichnis + art.dateiBasisname + QStringLiteral(".txm");
+    const QString dat =
+        Dateisystem::finden(u.datenverzeichnis, art.dateiBasisname + QStringLiteral(".dat"));
+    const QString txm =
+        Dateisystem::finden(u.datenverzeichnis, art.dateiBasisname + QStringLiteral(".txm"));
     const bool datDa = Dateisystem::existiert(dat);
     const bool txmDa = Dateisystem::existiert(txm);
     if (!datDa) {

@@ -22,7 +22,15 @@ TSortableCollection::TSortableCollection(std::shared_ptr<const TStoreUmgebung> u
 TSortableCollection::~TSortableCollection() = default;
 
 void TSortableCollection::setBasisname(const QString& dateiBasisname) {
-    basisname_ = umgebung_->datenverzeichnis + dateiBasisname;
+    basisname_ = dateiBasisname;
+}
+
+QString TSortableCollection::DatPfad() const {
+    return Dateisystem::finden(umgebung_->datenverzeichnis, basisname_ + QStringLiteral(".dat"));
+}
+
+QString TSortableCollection::TxmPfad() const {
+    return Dateisystem::finden(umgebung_->datenverzeichnis, basisname_ + QStringLiteral(".txm"));
 }
 
 bool TSortableCollection::IstAktuell() {

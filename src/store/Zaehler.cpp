@@ -6,9 +6,11 @@
 
 #include <QtEndian>
 
-namespace {
+QString Zaehler::pfad(const TStoreUmgebung& u) {
+    return Dateisystem::finden(u.datenverzeichnis, Zaehler::dateiname());
+}
 
-QString pfad(const TStoreUmgebung& u) { return u.datenverzeichnis + Zaehler::dateiname(); }
+namespace {
 
 [[noreturn]] void nichtGefunden() {
     throw StoreFehler(FehlerArt::NichtGefunden, QStringLiteral("DZ-Datei nicht gefunden oder gesperrt!"));
