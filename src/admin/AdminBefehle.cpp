@@ -65,6 +65,11 @@ private:
         void Information(const QString& t) override { *fehler << t << Qt::endl; }
     };
 
+    // A file of the data directory in whatever letter case the folder spells it.
+    QString datei(const QString& name) const {
+        return Dateisystem::finden(umgebung_->datenverzeichnis, name);
+    }
+
     int scheitern(const QString& text) {
         aufruf_.fehler << text << Qt::endl;
         return 1;
@@ -84,7 +89,7 @@ private:
             aufruf_.aus << "Reorganisation: eine unterbrochene Ersetzung wurde abgeschlossen" << Qt::endl;
         }
 
-        const QString zaehler = umgebung_->datenverzeichnis + Zaehler::dateiname();
+        const QString zaehler = Zaehler::pfad(*umgebung_);
         if (!Dateisystem::existiert(zaehler)) {
             aufruf_.aus << Zaehler::dateiname() << ": nicht vorhanden (wird beim ersten Öffnen angelegt)"
                         << Qt::endl;
@@ -114,14 +119,14 @@ private:
     TPruefergebnis anwenderPruefen() const {
         TPruefergebnis e;
         e.name = QStringLiteral("anwender_020");
-        const QString dat = umgebung_->datenverzeichnis + TAnwender::Dateiname();
+        const QString dat = datei(TAnwender::Dateiname());
         if (!Dateisystem::existiert(dat)) {
             e.zusammenfassung =
                 QStringLiteral("nicht vorhanden (wird beim ersten Öffnen angelegt)");
             return e;
         }
         TDatei d = TDatei::oeffnen(dat, TDatei::Modus::Lesen, umgebung_->wartezeit);
-        d.sperren(0, 0, false, umgebung_->wartezeit);
+        d.sperren(TSperrbereich::Alle(), false, umgebung_->wartezeit);
         const QByteArray alle = d.lesen(0, d.groesse());
         constexpr qsizetype groesse = sizeof(AnwenderSatz);
         QStringList fehler;
@@ -162,13 +167,13 @@ private:
     // One JSON object per user. The password field never leaves the file: only
     // whether there is one, and whether it is still in the old plain form.
     int anwenderAusgeben() {
-        const QString dat = umgebung_->datenverzeichnis + TAnwender::Dateiname();
+        const QString dat = datei(TAnwender::Dateiname());
         if (!Dateisystem::existiert(dat))
             return scheitern(
                 QStringLiteral("Im Datenverzeichnis gibt es keine Anwender (%1 fehlt).")
                     .arg(TAnwender::Dateiname()));
         TDatei d = TDatei::oeffnen(dat, TDatei::Modus::Lesen, umgebung_->wartezeit);
-        d.sperren(0, 0, false, umgebung_->wartezeit);
+        d.sperren(TSperrbereich::Alle(), false, umgebung_->wartezeit);
         const QByteArray alle = d.lesen(0, d.groesse());
         constexpr qsizetype groesse = sizeof(AnwenderSatz);
         const auto ja = [](bool b) { return b ? "true" : "false"; };
@@ -219,14 +224,15 @@ private:
     };
     TVorlagenDateien vorlagenLesen() const {
         TVorlagenDateien v;
-        const QString basis = umgebung_->datenverzeichnis + TVorlagen::Basisname();
-        if (!Dateisystem::existiert(basis + QStringLiteral(".dat")))
+        const QString dat = datei(TVorlagen::Basisname() + QStringLiteral(".dat"));
+        const QString txm = datei(TVorlagen::Basisname() + QStringLiteral(".txm"));
+        if (!Dateisystem::existiert(dat))
             return v;
         v.da = true;
-        TDatei d = TDatei::oeffnen(basis + QStringLiteral(".dat"), TDatei::Modus::Lesen, umgebung_->wartezeit);
+        TDatei d = TDatei::oeffnen(dat, TDatei::Modus::Lesen, umgebung_->wartezeit);
         v.saetze = d.lesen(0, d.groesse());
-        if (Dateisystem::existiert(basis + QStringLiteral(".txm"))) {
-            TDatei t = TDatei::oeffnen(basis + QStringLiteral(".txm"), TDatei::Modus::Lesen, umgebung_->wartezeit);
+        if (Dateisystem::existiert(txm)) {
+            TDatei t = TDatei::oeffnen(txm, TDatei::Modus::Lesen, umgebung_->wartezeit);
             v.texte = t.lesen(0, t.groesse());
         }
         return v;
@@ -365,16 +371,17 @@ private:
             return vorlagenAusgeben();
         Ersetzung::Vollenden(*umgebung_);
         const TRegisterArt art = TNotizen::Beschreibung();
-        const QString basis = umgebung_->datenverzeichnis + art.dateiBasisname;
-        if (!Dateisystem::existiert(basis + QStringLiteral(".dat")))
+        const QString dat = datei(art.dateiBasisname + QStringLiteral(".dat"));
+        const QString txm = datei(art.dateiBasisname + QStringLiteral(".txm"));
+        if (!Dateisystem::existiert(dat))
             return scheitern(QStringLiteral("Im Datenverzeichnis gibt es keine Notizen (%1.dat fehlt).")
                                  .arg(art.dateiBasisname));
-        TDatei d = TDatei::oeffnen(basis + QStringLiteral(".dat"), TDatei::Modus::Lesen, umgebung_->wartezeit);
-        d.sperren(0, 0, false, umgebung_->wartezeit);
+        TDatei d = TDatei::oeffnen(dat, TDatei::Modus::Lesen, umgebung_->wartezeit);
+        d.sperren(TSperrbereich::Alle(), false, umgebung_->wartezeit);
         const QByteArray alle = d.lesen(0, d.groesse());
         QByteArray texte;
-        if (Dateisystem::existiert(basis + QStringLiteral(".txm"))) {
-            TDatei t = TDatei::oeffnen(basis + QStringLiteral(".txm"), TDatei::Modus::Lesen, umgebung_->wartezeit);
+        if (Dateisystem::existiert(txm)) {
+            TDatei t = TDatei::oeffnen(txm, TDatei::Modus::Lesen, umgebung_->wartezeit);
             texte = t.lesen(0, t.groesse());
         }
         const qsizetype n = alle.size() / static_cast<qsizetype>(sizeof(NotizSatz));

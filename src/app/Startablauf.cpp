@@ -141,8 +141,9 @@ bool TStartablauf::Ausfuehren() {
 
     // 11
     klang("s_StPruefeDatenpfad");
-    datenverzeichnis = wurzel + QStringLiteral("daten/");
-    sicherungsordner = wurzel + QStringLiteral("backup/");
+    // A root copied from a Windows share may spell them "Daten" and "Backup".
+    datenverzeichnis = Ordnerpfad(DateiImOrdner(wurzel, QStringLiteral("daten")));
+    sicherungsordner = Ordnerpfad(DateiImOrdner(wurzel, QStringLiteral("backup")));
     if (!ordnerAnlegen(datenverzeichnis) || !ordnerAnlegen(sicherungsordner)) {
         Fehler(QStringLiteral("Der Pfad %1 konnte nicht gefunden werden.\r\nBitte überprüfen Sie die Aufrufparameter!")
                    .arg(datenverzeichnis));

@@ -1,6 +1,7 @@
 #include "Startwerte.h"
 
 #include "Version.h"
+#include "store/Datei.h"
 
 #include <QDir>
 
@@ -59,12 +60,5 @@ TBefehlszeile TBefehlszeile::Zerlegen(const QStringList& argumente) {
 }
 
 QString DateiImOrdner(const QString& ordner, const QString& name) {
-    const QDir d(ordner);
-    if (d.exists(name))
-        return d.filePath(name);
-    for (const QString& f : d.entryList(QDir::Files | QDir::Hidden | QDir::System)) {
-        if (f.compare(name, Qt::CaseInsensitive) == 0)
-            return d.filePath(f);
-    }
-    return d.filePath(name);
+    return Dateisystem::finden(ordner, name);
 }

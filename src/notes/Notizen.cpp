@@ -81,7 +81,7 @@ QString TNotizen::Exportieren(const QString& ordner, const QString& dateiname,
     std::vector<NotizSatz> saetze;
     {
         TDatei d = TDatei::oeffnen(DatPfad(), TDatei::Modus::LesenSchreiben, umgebung().wartezeit);
-        d.sperren(0, 0, false, umgebung().wartezeit);
+        d.sperren(TSperrbereich::Alle(), false, umgebung().wartezeit);
         const QByteArray b = d.lesen(0, GanzeSaetze(d));
         saetze.resize(static_cast<std::size_t>(b.size() / SatzGroesse));
         if (!saetze.empty())

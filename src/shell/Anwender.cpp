@@ -150,12 +150,12 @@ std::uint64_t knoten(const QString& pfad, bool* da) {
 // Opens the user file and takes the lock; then makes sure the path still names the
 // file that was locked, since a whole-file rewrite renames a new file into place and
 // a lock on the old one protects nothing.
-TDatei oeffnenUndSperren(const TStoreUmgebung& u, const QString& pfad, std::int64_t pos,
-                         std::int64_t laenge, bool exklusiv) {
+TDatei oeffnenUndSperren(const TStoreUmgebung& u, const QString& pfad, TSperrbereich bereich,
+                         bool exklusiv) {
     const auto ende = std::chrono::steady_clock::now() + u.wartezeit;
     for (;;) {
         TDatei d = TDatei::oeffnen(pfad, TDatei::Modus::LesenSchreiben, u.wartezeit);
-        d.sperren(pos, laenge, exklusiv, u.wartezeit);
+        d.sperren(bereich, exklusiv, u.wartezeit);
         const TDatei::Kennung k = d.kennung();
         bool da = false;
         const std::uint64_t jetzt = knoten(pfad, &da);
@@ -260,7 +260,7 @@ void TAnwender::Laden() {
     QByteArray alle;
     {
         TDatei d = TDatei::oeffnen(DatPfad(), TDatei::Modus::Lesen, umgebung().wartezeit);
-        d.sperren(0, 0, false, umgebung().wartezeit);
+        d.sperren(TSperrbereich::Alle(), false, umgebung().wartezeit);
         alle = d.lesen(0, ganzeSaetze(d));
     }
     const qsizetype n = alle.size() / Groesse;
@@ -342,7 +342,8 @@ TStatus TAnwender::AktuellenSpeichern() {
         return {FehlerArt::Ungueltig, QStringLiteral("Der Anwender ist noch nicht gespeichert.")};
     try {
         const std::int64_t pos = std::int64_t{e.position_} * Groesse;
-        TDatei d = oeffnenUndSperren(umgebung(), DatPfad(), pos, Groesse, true);
+        TDatei d =
+            oeffnenUndSperren(umgebung(), DatPfad(), TSperrbereich::Satz(e.position_ + 1), true);
         if (pos + Groesse > ganzeSaetze(d))
             return {FehlerArt::Konflikt,
                     QStringLiteral(
@@ -365,7 +366,7 @@ TStatus TAnwender::AktuellenSpeichern() {
 
 TStatus TAnwender::AlleSpeichern() {
     try {
-        TDatei d = oeffnenUndSperren(umgebung(), DatPfad(), 0, 0, true);
+        TDatei d = oeffnenUndSperren(umgebung(), DatPfad(), TSperrbereich::Alle(), true);
         const QByteArray alt = d.lesen(0, ganzeSaetze(d));
         const int imDatei = static_cast<int>(alt.size() / Groesse);
         std::vector<AnwenderSatz> neu(static_cast<std::size_t>(imDatei));

@@ -1,13 +1,13 @@
 #include "Festeinstellungen.h"
 
 #include "IniDatei.h"
+#include "store/Datei.h"
 
-#include <QDir>
 #include <QFile>
 #include <sys/stat.h>
 
 QString Mandantpfad(const QString& wurzel) {
-    return QDir(wurzel).filePath(TFesteinstellungen::Mandantdateiname());
+    return Dateisystem::finden(wurzel, TFesteinstellungen::Mandantdateiname());
 }
 
 TFesteinstellungen::TFesteinstellungen(const QString& stfPfad, const QString& wurzel)

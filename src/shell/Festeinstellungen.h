@@ -58,7 +58,8 @@ private:
     bool mandantGefunden_ = false;
 };
 
-// The full path of "mandant.ini" in `wurzel`.
+// The full path of "mandant.ini" in `wurzel`, in whatever letter case the folder spells
+// it ("Mandant.ini" from a Windows share); "mandant.ini" when there is none yet.
 QString Mandantpfad(const QString& wurzel);
 // Creates "mandant.ini" for a new tenant: the name, empty mail and bank entries, both
 // ports 0. Readable by its owner only, since the mail passwords go into it later.

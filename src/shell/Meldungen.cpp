@@ -37,6 +37,11 @@ bool Ziffern(QByteArrayView z, qsizetype von, qsizetype anzahl) {
     return true;
 }
 
+// "03.dat": the spelling this program creates a message file with.
+QString Dateiname(int nummer) {
+    return QStringLiteral("%1.dat").arg(nummer, 2, 10, QLatin1Char('0'));
+}
+
 int Zahl(QByteArrayView z, qsizetype von, qsizetype anzahl) {
     int n = 0;
     for (qsizetype i = von; i < von + anzahl; ++i)
@@ -47,7 +52,7 @@ int Zahl(QByteArrayView z, qsizetype von, qsizetype anzahl) {
 } // namespace
 
 QString Nachrichten::Dateipfad(const QString& datenverzeichnis, int nummer) {
-    return datenverzeichnis + QStringLiteral("%1.dat").arg(nummer, 2, 10, QLatin1Char('0'));
+    return Dateisystem::finden(datenverzeichnis, Dateiname(nummer));
 }
 
 QString Nachrichten::Einzeilig(const QString& text) {
@@ -88,18 +93,31 @@ std::optional<Nachrichten::TNachricht> Nachrichten::ZeileLesen(QByteArrayView z)
 }
 
 void Nachrichten::Anhaengen(const TStoreUmgebung& u, int an, int von, const QString& text) {
-    const QString pfad = Dateipfad(u.datenverzeichnis, an);
+    const QString eigene = u.datenverzeichnis + Dateiname(an);
     const QByteArray zeile = Zeile(von, text);
     const auto ende = Uhr::now() + u.wartezeit;
     for (;;) {
+        const QString pfad = Dateipfad(u.datenverzeichnis, an);
         {
-            // Created when missing, never emptied: O_CREAT without O_TRUNC leaves a file
-            // that someone else is writing or reading just as it is.
-            TDatei d = TDatei::oeffnen(pfad, TDatei::Modus::Anlegen, u.wartezeit);
-            d.sperren(TDatei::AnhaengeSperre, 1, true, u.wartezeit);
-            if (NochDieselbe(d)) {
-                d.schreiben(d.groesse(), zeile);
-                return;
+            TDatei d;
+            if (pfad == eigene) {
+                // Created when missing, never emptied: O_CREAT without O_TRUNC leaves a file
+                // that someone else is writing or reading just as it is.
+                d = TDatei::oeffnen(pfad, TDatei::Modus::Anlegen, u.wartezeit);
+            } else {
+                // The file of an older copy, spelled its way, is only opened, never created:
+                // when its owner has just removed it, the next round creates this program's
+                // spelling, so no message lands in a second file beside the one he reads.
+                d = TDatei::versuchen(pfad, TDatei::Modus::LesenSchreiben);
+                if (!d.offen() && d.fehler() != ENOENT)
+                    d = TDatei::oeffnen(pfad, TDatei::Modus::LesenSchreiben, u.wartezeit);
+            }
+            if (d.offen()) {
+                d.sperren(TSperrbereich::Anhaengen(), true, u.wartezeit);
+                if (NochDieselbe(d)) {
+                    d.schreiben(d.groesse(), zeile);
+                    return;
+                }
             }
         }
         // The owner read and removed the file between our open and our lock.
@@ -117,8 +135,8 @@ void Nachrichten::Anhaengen(const TStoreUmgebung& u, int an, int von, const QStr
 std::vector<Nachrichten::TNachricht> Nachrichten::Abholen(const TStoreUmgebung& u, int nummer,
                                                           std::chrono::milliseconds wartezeit) {
     std::vector<TNachricht> ergebnis;
-    const QString pfad = Dateipfad(u.datenverzeichnis, nummer);
     for (int versuch = 0; versuch < 10; ++versuch) {
+        const QString pfad = Dateipfad(u.datenverzeichnis, nummer);
         TDatei d = TDatei::versuchen(pfad, TDatei::Modus::LesenSchreiben);
         if (!d.offen()) {
             if (d.fehler() == ENOENT)
@@ -128,7 +146,7 @@ std::vector<Nachrichten::TNachricht> Nachrichten::Abholen(const TStoreUmgebung& 
                 QStringLiteral("Die Nachrichtendatei \"%1\" lässt sich nicht öffnen: %2")
                     .arg(pfad, Dateisystem::systemFehler(d.fehler())));
         }
-        d.sperren(TDatei::AnhaengeSperre, 1, true, wartezeit);
+        d.sperren(TSperrbereich::Anhaengen(), true, wartezeit);
         // Another copy signed in as the same user may have taken it meanwhile.
         if (!NochDieselbe(d))
             continue;

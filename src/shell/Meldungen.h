@@ -26,7 +26,8 @@ struct TNachricht {
     bool operator==(const TNachricht&) const = default;
 };
 
-// Data directory + the number with at least two digits + ".dat".
+// Data directory + the number with at least two digits + ".dat" (found in any letter
+// case, so "03.DAT" of an older copy is the same file).
 QString Dateipfad(const QString& datenverzeichnis, int nummer);
 // The text as one line: line breaks and other control characters become blanks, so a
 // pasted text cannot start a second message in someone else's name.

@@ -41,7 +41,7 @@ void TVorlagen::Laden() {
     {
         TDatei d = TDatei::oeffnen(DatPfad(), TDatei::Modus::Lesen, umgebung().wartezeit);
         // Shared against a workstation that appends a new template right now.
-        d.sperren(TDatei::AnhaengeSperre, 1, false, umgebung().wartezeit);
+        d.sperren(TSperrbereich::Anhaengen(), false, umgebung().wartezeit);
         const QByteArray alle = d.lesen(0, GanzeSaetze(d));
         for (qsizetype p = 0; p + SatzGroesse <= alle.size(); p += SatzGroesse) {
             TVorlage& e = eintraege_.emplace_back();
@@ -112,7 +112,7 @@ TVorlage& TVorlagen::Neu() {
     std::int32_t letzte = eintraege_.empty() ? 0 : eintraege_.back().Nummer;
     {
         TDatei d = TDatei::oeffnen(DatPfad(), TDatei::Modus::LesenSchreiben, umgebung().wartezeit);
-        d.sperren(TDatei::AnhaengeSperre, 1, true, umgebung().wartezeit);
+        d.sperren(TSperrbereich::Anhaengen(), true, umgebung().wartezeit);
         const std::int64_t groesse = GanzeSaetze(d);
         // The file's last record counts too: another workstation may have appended one
         // since this list was read, and two templates must not share a number.

@@ -3,10 +3,7 @@
 namespace {
 
 TDatei oeffnen(const QString& datenverzeichnis) {
-    QString pfad = datenverzeichnis;
-    if (!pfad.endsWith(QLatin1Char('/')))
-        pfad += QLatin1Char('/');
-    pfad += TAnwesenheit::dateiname();
+    const QString pfad = Dateisystem::finden(datenverzeichnis, TAnwesenheit::dateiname());
     TDatei d = TDatei::versuchen(pfad, TDatei::Modus::Anlegen);
     if (!d.offen()) {
         throw StoreFehler(FehlerArt::NichtGefunden,
@@ -21,7 +18,7 @@ TDatei oeffnen(const QString& datenverzeichnis) {
 
 std::unique_ptr<TAnwesenheit> TAnwesenheit::anmelden(const QString& datenverzeichnis) {
     TDatei d = oeffnen(datenverzeichnis);
-    if (!d.versucheSperre(0, 1, false)) {
+    if (!d.versucheSperre(TSperrbereich::Anwesenheit(), false)) {
         throw StoreFehler(FehlerArt::Belegt,
                           QStringLiteral("Im Datenverzeichnis \"%1\" läuft gerade eine Reorganisation. "
                                          "Bitte warte, bis sie fertig ist.")
@@ -32,7 +29,7 @@ std::unique_ptr<TAnwesenheit> TAnwesenheit::anmelden(const QString& datenverzeic
 
 std::unique_ptr<TAnwesenheit> TAnwesenheit::alleinAnmelden(const QString& datenverzeichnis) {
     TDatei d = oeffnen(datenverzeichnis);
-    if (!d.versucheSperre(0, 1, true))
+    if (!d.versucheSperre(TSperrbereich::Anwesenheit(), true))
         return nullptr;
     return std::unique_ptr<TAnwesenheit>(new TAnwesenheit(std::move(d)));
 }

@@ -1,11 +1,14 @@
 #include "Datei.h"
 
 #include <QFileInfo>
+#include <QHash>
 
 #include <atomic>
 #include <cerrno>
 #include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
+#include <mutex>
 #include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
@@ -170,12 +173,12 @@ void TDatei::sichern() const {
         eaFehler("Sichern");
 }
 
-bool TDatei::versucheSperre(std::int64_t pos, std::int64_t laenge, bool exklusiv) const {
+bool TDatei::versucheSperre(TSperrbereich bereich, bool exklusiv) const {
     struct flock fl {};
     fl.l_type = static_cast<short>(exklusiv ? F_WRLCK : F_RDLCK);
     fl.l_whence = SEEK_SET;
-    fl.l_start = pos;
-    fl.l_len = laenge;
+    fl.l_start = bereich.pos();
+    fl.l_len = bereich.laenge();
     fl.l_pid = 0;
     for (;;) {
         if (::fcntl(fd_, F_OFD_SETLK, &fl) == 0)
@@ -188,11 +191,11 @@ bool TDatei::versucheSperre(std::int64_t pos, std::int64_t laenge, bool exklusiv
     }
 }
 
-void TDatei::sperren(std::int64_t pos, std::int64_t laenge, bool exklusiv,
+void TDatei::sperren(TSperrbereich bereich, bool exklusiv,
                      std::chrono::milliseconds wartezeit) const {
     const auto ende = Uhr::now() + wartezeit;
     auto pause = std::chrono::microseconds(200);
-    while (!versucheSperre(pos, laenge, exklusiv)) {
+    while (!versucheSperre(bereich, exklusiv)) {
         if (Uhr::now() >= ende)
             throw StoreFehler(FehlerArt::Belegt,
                               QStringLiteral("Die Datei \"%1\" ist zu lange von einem anderen "
@@ -204,12 +207,12 @@ void TDatei::sperren(std::int64_t pos, std::int64_t laenge, bool exklusiv,
     }
 }
 
-void TDatei::entsperren(std::int64_t pos, std::int64_t laenge) const {
+void TDatei::entsperren(TSperrbereich bereich) const {
     struct flock fl {};
     fl.l_type = F_UNLCK;
     fl.l_whence = SEEK_SET;
-    fl.l_start = pos;
-    fl.l_len = laenge;
+    fl.l_start = bereich.pos();
+    fl.l_len = bereich.laenge();
     if (::fcntl(fd_, F_OFD_SETLK, &fl) != 0)
         eaFehler("Entsperren");
 }
@@ -230,6 +233,39 @@ std::int64_t GanzeSaetze(const TDatei& d, std::int64_t satzgroesse) {
 bool Dateisystem::existiert(const QString& pfad) {
     struct stat st {};
     return ::stat(nativ(pfad).constData(), &st) == 0;
+}
+
+QString Dateisystem::finden(const QString& ordner, const QString& name) {
+    const QString basis = ordner.endsWith(QLatin1Char('/')) ? ordner : ordner + QLatin1Char('/');
+    const QString genau = basis + name;
+    if (existiert(genau))
+        return genau;
+    // Found spellings are remembered, so that a register of another spelling costs one
+    // more stat per operation instead of reading the folder every time; a remembered
+    // spelling that is gone is looked for again.
+    static std::mutex schutz;
+    static QHash<QString, QString> gefunden;
+    {
+        const std::lock_guard<std::mutex> l(schutz);
+        const auto it = gefunden.constFind(genau);
+        if (it != gefunden.constEnd() && existiert(*it))
+            return *it;
+    }
+    QString treffer;
+    if (DIR* d = ::opendir(nativ(basis).constData())) {
+        while (const dirent* e = ::readdir(d)) {
+            const QString n = QFile::decodeName(e->d_name);
+            // The smallest of several spellings, so every workstation picks the same.
+            if (n.compare(name, Qt::CaseInsensitive) == 0 && (treffer.isEmpty() || n < treffer))
+                treffer = n;
+        }
+        ::closedir(d);
+    }
+    if (treffer.isEmpty())
+        return genau;
+    const std::lock_guard<std::mutex> l(schutz);
+    gefunden.insert(genau, basis + treffer);
+    return basis + treffer;
 }
 
 void Dateisystem::ordnerSichern(const QString& ordner) {

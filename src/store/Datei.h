@@ -6,6 +6,76 @@
 #include <QString>
 #include <chrono>
 #include <cstdint>
+#include <limits>
+
+// The lock map: which lock byte means what. TSperrbereich below is the only place that
+// says where a lock sits; TDatei locks nothing else.
+//
+// Every lock of the program sits on lock bytes from Basis = 2^40 (1 TiB) on, far past
+// the end of any file of the data directory, the way a database keeps a lock-byte page
+// behind its data. Over an SMB share byte-range locks are mandatory: a lock over a data
+// byte would make an older copy of the program, which reads and writes those bytes
+// without any lock, fail with an access error. Lock bytes past the end hold no data, so
+// nobody ever reads or writes them, and the locks only meet the locks of this program.
+// Readers take the lock shared, writers exclusively; a shared lock over the whole range
+// waits for every single writer and every append, an exclusive one keeps all of them off.
+//
+// | Purpose       | File             | Lock bytes         | Kind | Who holds it, how long     |
+// |---------------|------------------|--------------------|------|----------------------------|
+// | whole         | record file .dat | Alle():            | S    | Laden, export, admin check |
+// | register      |                  | Basis .. +2^32     |      | and dump: while it reads   |
+// |               |                  |                    | X    | reorganisation: from the   |
+// |               |                  |                    |      | read to the rename         |
+// | new record    | record file .dat | Anhaengen(): Basis | X    | Neu: size, write record    |
+// | record n >= 1 | record file .dat | Satz(n): Basis + n | X    | Sperren, Speichern: read,  |
+// |               |                  |                    |      | compare, write             |
+// | texts         | memo file .txm   | Anhaengen()        | X    | TextAnhaengen: size, write |
+// |               |                  |                    | X    | reorganisation: its read   |
+// |               |                  |                    | S    | TexteLaden: its read       |
+// | counter slot  | Counter_001.dat  | Zaehlerplatz(k):   | S    | IstAktuell: 8-byte read    |
+// | k = 0 .. 50   |                  | Basis + k + 1      | X    | AenderungMelden: read, add |
+// |               |                  |                    |      | one, write                 |
+// | new counter   | Counter_001.dat  | Alle()             | X    | first store: size check    |
+// | file          |                  |                    |      | and zero fill              |
+// | user n >= 1   | anwender_020.dat | Satz(n)            | X    | AktuellenSpeichern: read,  |
+// |               |                  |                    |      | merge, write               |
+// | all users     | anwender_020.dat | Alle()             | S    | Laden, admin: its read     |
+// |               |                  |                    | X    | AlleSpeichern: from the    |
+// |               |                  |                    |      | read to the rename         |
+// | templates     | Vorlagen_003.dat | Anhaengen()        | S    | Laden: its read            |
+// |               |                  |                    | X    | Neu: size, write record    |
+// | messages of   | "NN.dat"         | Anhaengen()        | X    | sender: one line; owner:   |
+// | user NN       |                  |                    |      | reading and removing it    |
+// | program runs  | Anwesenheit.lck  | Anwesenheit():     | S    | every program, whole run   |
+// |               |                  | Basis              | X    | reorganisation, whole run  |
+//
+// S = shared, X = exclusive. Every file keeps its own map: the same byte in two files
+// are two different locks.
+//
+// Record numbers are 32-bit, so one byte per record number mirrors the lock a record
+// has, and the whole range (2^32 bytes) covers every one of them.
+class TSperrbereich {
+public:
+    static constexpr std::int64_t Basis = std::int64_t{1} << 40;
+    static constexpr std::int64_t Umfang = std::int64_t{1} << 32;
+
+    static constexpr TSperrbereich Alle() { return {Basis, Umfang}; }
+    static constexpr TSperrbereich Anhaengen() { return {Basis, 1}; }
+    // `nummer` counts from 1, as the records' Nummer does.
+    static constexpr TSperrbereich Satz(std::int64_t nummer) { return {Basis + nummer, 1}; }
+    static constexpr TSperrbereich Zaehlerplatz(int platz) { return Satz(std::int64_t{platz} + 1); }
+    static constexpr TSperrbereich Anwesenheit() { return {Basis, 1}; }
+
+    constexpr std::int64_t pos() const { return pos_; }
+    constexpr std::int64_t laenge() const { return laenge_; }
+
+private:
+    constexpr TSperrbereich(std::int64_t pos, std::int64_t laenge) : pos_(pos), laenge_(laenge) {}
+    std::int64_t pos_;
+    std::int64_t laenge_;
+};
+static_assert(TSperrbereich::Satz(std::numeric_limits<std::int32_t>::max()).pos() <
+              TSperrbereich::Alle().pos() + TSperrbereich::Alle().laenge());
 
 // One open file for exactly one store operation. The descriptor is closed when the
 // object goes, so nothing of the shared data directory stays open between operations.
@@ -50,16 +120,12 @@ public:
     };
     Kennung kennung() const;
 
-    // Byte-range lock; waits up to `wartezeit`, then throws Belegt. laenge 0 = to the end.
-    void sperren(std::int64_t pos, std::int64_t laenge, bool exklusiv,
-                 std::chrono::milliseconds wartezeit) const;
+    // Locks lock bytes of the map above; waits up to `wartezeit`, then throws Belegt.
+    // A shared lock needs the file open for reading, an exclusive one for writing.
+    void sperren(TSperrbereich bereich, bool exklusiv, std::chrono::milliseconds wartezeit) const;
     // Tries once; true when the lock was taken.
-    bool versucheSperre(std::int64_t pos, std::int64_t laenge, bool exklusiv) const;
-    void entsperren(std::int64_t pos, std::int64_t laenge) const;
-
-    // Where the one-byte lock that serialises appends sits: far behind any real
-    // record, so it never touches a record lock.
-    static constexpr std::int64_t AnhaengeSperre = std::int64_t{1} << 62;
+    bool versucheSperre(TSperrbereich bereich, bool exklusiv) const;
+    void entsperren(TSperrbereich bereich) const;
 
 private:
     [[noreturn]] void eaFehler(const char* was) const;
@@ -76,6 +142,13 @@ std::int64_t GanzeSaetze(const TDatei& d, std::int64_t satzgroesse);
 // Small file-system helpers with the same error handling.
 namespace Dateisystem {
 bool existiert(const QString& pfad);
+// The path of the file or folder `name` in `ordner` as the folder spells it: the exact
+// name when it exists, else an entry whose name differs only in letter case (a directory
+// copied from a Windows share writes "Notizen_004.dat" or "COUNTER_001.DAT"), else
+// `name` as given, which is the spelling a new file is created with. Every file of the
+// data directory and the tenant settings are opened through this, so that no second
+// spelling of a file ever appears. `ordner` may end with '/' or not.
+QString finden(const QString& ordner, const QString& name);
 // rename() and make the change durable in the folder.
 void umbenennen(const QString& von, const QString& nach);
 void loeschen(const QString& pfad); // no error when already gone

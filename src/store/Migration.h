@@ -17,7 +17,8 @@ template <class Alt, class Neu, class Umwandeln>
 bool FormatMigrieren(const TStoreUmgebung& u, const QString& altBasis, const QString& neuBasis,
                      bool mitMemo, Umwandeln umwandeln, const QString& meldung) {
     static_assert(std::is_trivially_copyable_v<Alt> && std::is_trivially_copyable_v<Neu>);
-    const QString altDat = u.datenverzeichnis + altBasis + QStringLiteral(".dat");
+    const QString altDat =
+        Dateisystem::finden(u.datenverzeichnis, altBasis + QStringLiteral(".dat"));
     if (!Dateisystem::existiert(altDat))
         return false;
 
@@ -51,12 +52,15 @@ bool FormatMigrieren(const TStoreUmgebung& u, const QString& altBasis, const QSt
         const Neu s = umwandeln(a);
         neu.append(reinterpret_cast<const char*>(&s), sizeof s);
     }
-    Dateisystem::atomarSchreiben(u.datenverzeichnis + neuBasis + QStringLiteral(".dat"), neu);
+    Dateisystem::atomarSchreiben(
+        Dateisystem::finden(u.datenverzeichnis, neuBasis + QStringLiteral(".dat")), neu);
 
     if (mitMemo) {
-        const QString altTxm = u.datenverzeichnis + altBasis + QStringLiteral(".txm");
+        const QString altTxm =
+            Dateisystem::finden(u.datenverzeichnis, altBasis + QStringLiteral(".txm"));
         if (Dateisystem::existiert(altTxm))
-            Dateisystem::umbenennen(altTxm, u.datenverzeichnis + neuBasis + QStringLiteral(".txm"));
+            Dateisystem::umbenennen(
+                altTxm, Dateisystem::finden(u.datenverzeichnis, neuBasis + QStringLiteral(".txm")));
     }
     Dateisystem::loeschen(altDat);
     Dateisystem::ordnerSichern(u.datenverzeichnis);

@@ -23,8 +23,10 @@ TPruefergebnis RegisterPruefen(const TStoreUmgebung& u, const TRegisterArt& art)
     constexpr bool mitTexten = Item::Texte.size() > 0;
     TPruefergebnis e;
     e.name = art.dateiBasisname;
-    const QString dat = u.datenverzeichnis + art.dateiBasisname + QStringLiteral(".dat");
-    const QString txm = u.datenverzeichnis + art.dateiBasisname + QStringLiteral(".txm");
+    const QString dat =
+        Dateisystem::finden(u.datenverzeichnis, art.dateiBasisname + QStringLiteral(".dat"));
+    const QString txm =
+        Dateisystem::finden(u.datenverzeichnis, art.dateiBasisname + QStringLiteral(".txm"));
     const bool datDa = Dateisystem::existiert(dat);
     const bool txmDa = Dateisystem::existiert(txm);
     if (!datDa) {
@@ -37,7 +39,7 @@ TPruefergebnis RegisterPruefen(const TStoreUmgebung& u, const TRegisterArt& art)
         return e;
     }
     TDatei d = TDatei::oeffnen(dat, TDatei::Modus::Lesen, u.wartezeit);
-    d.sperren(0, 0, false, u.wartezeit);
+    d.sperren(TSperrbereich::Alle(), false, u.wartezeit);
     const QByteArray alle = d.lesen(0, d.groesse());
     std::int64_t textGroesse = 0;
     if constexpr (mitTexten) {

@@ -180,7 +180,7 @@ public:
         {
             TDatei d = TDatei::oeffnen(DatPfad(), TDatei::Modus::LesenSchreiben, umgebung().wartezeit);
             const std::int64_t pos = (std::int64_t{e.Nummer} - 1) * SatzGroesse;
-            d.sperren(pos, SatzGroesse, true, umgebung().wartezeit);
+            d.sperren(TSperrbereich::Satz(e.Nummer), true, umgebung().wartezeit);
             Satz jetzt;
             if (pos + SatzGroesse > d.groesse()) {
                 st = Konflikt(Konfliktgrund::Geloescht,
@@ -229,7 +229,7 @@ public:
         {
             TDatei d = TDatei::oeffnen(DatPfad(), TDatei::Modus::LesenSchreiben, umgebung().wartezeit);
             const std::int64_t pos = (std::int64_t{e.Nummer} - 1) * SatzGroesse;
-            d.sperren(pos, SatzGroesse, true, umgebung().wartezeit);
+            d.sperren(TSperrbereich::Satz(e.Nummer), true, umgebung().wartezeit);
             if (pos + SatzGroesse > d.groesse())
                 return false;
             Satz s;
@@ -317,7 +317,7 @@ public:
         Vorbelegen(e);
         {
             TDatei d = TDatei::oeffnen(DatPfad(), TDatei::Modus::LesenSchreiben, umgebung().wartezeit);
-            d.sperren(TDatei::AnhaengeSperre, 1, true, umgebung().wartezeit);
+            d.sperren(TSperrbereich::Anhaengen(), true, umgebung().wartezeit);
             const std::int64_t groesse = GanzeSaetze(d);
             e.Nummer = static_cast<std::int32_t>(groesse / SatzGroesse + 1);
             e.Gesperrt = 1;
@@ -357,12 +357,12 @@ public:
         QByteArray neueTexte;
         {
             TDatei d = TDatei::oeffnen(DatPfad(), TDatei::Modus::LesenSchreiben, umgebung().wartezeit);
-            d.sperren(0, 0, true, umgebung().wartezeit);
+            d.sperren(TSperrbereich::Alle(), true, umgebung().wartezeit);
             QByteArray texte;
             TDatei t;
             if constexpr (HatTexte) {
                 t = TDatei::oeffnen(TxmPfad(), TDatei::Modus::LesenSchreiben, umgebung().wartezeit);
-                t.sperren(TDatei::AnhaengeSperre, 1, true, umgebung().wartezeit);
+                t.sperren(TSperrbereich::Anhaengen(), true, umgebung().wartezeit);
                 texte = t.lesen(0, t.groesse());
             }
             const QByteArray alle = d.lesen(0, GanzeSaetze(d));
@@ -498,8 +498,9 @@ private:
         {
             TDatei d =
                 TDatei::oeffnen(DatPfad(), TDatei::Modus::LesenSchreiben, umgebung().wartezeit);
-            // Shared: appends and record writes wait until the whole file is read.
-            d.sperren(0, 0, false, umgebung().wartezeit);
+            // Shared over all lock bytes: appends and record writes wait until the whole
+            // file is read.
+            d.sperren(TSperrbereich::Alle(), false, umgebung().wartezeit);
             const QByteArray alle = d.lesen(0, GanzeSaetze(d));
             const char* p = alle.constData();
             const std::int64_t n = alle.size() / SatzGroesse;

@@ -17,6 +17,13 @@ void tempSchreiben(const QString& pfad, const QByteArray& inhalt) {
     d.sichern();
 }
 
+// The register's file as the folder spells it: the new file takes the old one's place
+// under the old one's name, so a directory from a Windows share never ends up with two
+// spellings of one register.
+QString zielPfad(const TStoreUmgebung& u, const QString& basis, const char* endung) {
+    return Dateisystem::finden(u.datenverzeichnis, basis + QLatin1String(endung));
+}
+
 } // namespace
 
 QString Ersetzung::tempBasis(const TStoreUmgebung& u) {
@@ -40,13 +47,13 @@ void Ersetzung::Vollenden(const TStoreUmgebung& u) {
                                          "Reorganisation lässt sich nicht abschließen.")
                               .arg(marker));
     }
-    const QString ziel = u.datenverzeichnis + zeilen[0].trimmed();
+    const QString ziel = zeilen[0].trimmed();
     const bool mitMemo = zeilen.size() > 1 && zeilen[1].trimmed() == QLatin1String("txm");
     const QString temp = tempBasis(u);
     if (Dateisystem::existiert(temp + QStringLiteral(".dat")))
-        Dateisystem::umbenennen(temp + QStringLiteral(".dat"), ziel + QStringLiteral(".dat"));
+        Dateisystem::umbenennen(temp + QStringLiteral(".dat"), zielPfad(u, ziel, ".dat"));
     if (mitMemo && Dateisystem::existiert(temp + QStringLiteral(".txm")))
-        Dateisystem::umbenennen(temp + QStringLiteral(".txm"), ziel + QStringLiteral(".txm"));
+        Dateisystem::umbenennen(temp + QStringLiteral(".txm"), zielPfad(u, ziel, ".txm"));
     Dateisystem::loeschen(marker);
     Dateisystem::ordnerSichern(u.datenverzeichnis);
 }
@@ -67,11 +74,10 @@ void Ersetzung::PaarErsetzen(const TStoreUmgebung& u, const QString& dateiBasisn
     Dateisystem::atomarSchreiben(markerPfad(u), marker);
     u.schritt("bereit");
 
-    const QString ziel = u.datenverzeichnis + dateiBasisname;
-    Dateisystem::umbenennen(temp + QStringLiteral(".dat"), ziel + QStringLiteral(".dat"));
+    Dateisystem::umbenennen(temp + QStringLiteral(".dat"), zielPfad(u, dateiBasisname, ".dat"));
     u.schritt("dat");
     if (texte) {
-        Dateisystem::umbenennen(temp + QStringLiteral(".txm"), ziel + QStringLiteral(".txm"));
+        Dateisystem::umbenennen(temp + QStringLiteral(".txm"), zielPfad(u, dateiBasisname, ".txm"));
         u.schritt("txm");
     }
     Dateisystem::loeschen(markerPfad(u));

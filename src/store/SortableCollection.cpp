@@ -22,7 +22,15 @@ TSortableCollection::TSortableCollection(std::shared_ptr<const TStoreUmgebung> u
 TSortableCollection::~TSortableCollection() = default;
 
 void TSortableCollection::setBasisname(const QString& dateiBasisname) {
-    basisname_ = umgebung_->datenverzeichnis + dateiBasisname;
+    basisname_ = dateiBasisname;
+}
+
+QString TSortableCollection::DatPfad() const {
+    return Dateisystem::finden(umgebung_->datenverzeichnis, basisname_ + QStringLiteral(".dat"));
+}
+
+QString TSortableCollection::TxmPfad() const {
+    return Dateisystem::finden(umgebung_->datenverzeichnis, basisname_ + QStringLiteral(".txm"));
 }
 
 bool TSortableCollection::IstAktuell() {
@@ -48,7 +56,7 @@ void TSortableCollection::TextpufferVerwerfen() {
 void TSortableCollection::TexteLaden() {
     TDatei d = TDatei::oeffnen(TxmPfad(), TDatei::Modus::Lesen, umgebung_->wartezeit);
     // Shared against appenders, so a text that is being written is read whole or not at all.
-    d.sperren(TDatei::AnhaengeSperre, 1, false, umgebung_->wartezeit);
+    d.sperren(TSperrbereich::Anhaengen(), false, umgebung_->wartezeit);
     const auto kennung = d.kennung();
     const std::int64_t groesse = d.groesse();
     const std::int64_t bekannt = textpuffer_.size();
@@ -115,7 +123,7 @@ TSortableCollection::TextVerweis TSortableCollection::BytesAnhaengen(const QByte
     {
         TDatei d = TDatei::oeffnen(TxmPfad(), TDatei::Modus::LesenSchreiben, umgebung_->wartezeit);
         // Reading the size and writing behind it is one step for all workstations.
-        d.sperren(TDatei::AnhaengeSperre, 1, true, umgebung_->wartezeit);
+        d.sperren(TSperrbereich::Anhaengen(), true, umgebung_->wartezeit);
         const std::int64_t pos = d.groesse();
         if (pos + bytes.size() > std::numeric_limits<std::int32_t>::max()) {
             throw StoreFehler(FehlerArt::EinAusgabe,

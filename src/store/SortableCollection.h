@@ -52,10 +52,12 @@ public:
     void setBesitzer(IStatusEmpfaenger* b) { besitzer_ = b; }
     const TStoreUmgebung& umgebung() const { return *umgebung_; }
     int Zaehlerplatz() const { return zaehlerplatz_; }
-    // Data directory + file base name, without extension.
+    // The register's file base name ("notizen_004"), without folder and extension.
     const QString& Basisname() const { return basisname_; }
-    QString DatPfad() const { return basisname_ + QStringLiteral(".dat"); }
-    QString TxmPfad() const { return basisname_ + QStringLiteral(".txm"); }
+    // The record and memo file in the data directory, spelled as the folder spells them
+    // (Dateisystem::finden); a missing file gets the base name's spelling.
+    QString DatPfad() const;
+    QString TxmPfad() const;
 
 protected:
     void setBasisname(const QString& dateiBasisname);

@@ -1,11 +1,13 @@
 #include "Umgebung.h"
 
+#include "Datei.h"
+
 #include <QDir>
 
 QString TStoreUmgebung::sicherungsverzeichnis() const {
     QDir d(datenverzeichnis);
     d.cdUp();
-    return d.absoluteFilePath(QStringLiteral("backup")) + QLatin1Char('/');
+    return Dateisystem::finden(d.absolutePath(), QStringLiteral("backup")) + QLatin1Char('/');
 }
 
 std::shared_ptr<TStoreUmgebung> TStoreUmgebung::fuer(const QString& datenverzeichnis) {

@@ -6,9 +6,11 @@
 
 #include <QtEndian>
 
-namespace {
+QString Zaehler::pfad(const TStoreUmgebung& u) {
+    return Dateisystem::finden(u.datenverzeichnis, Zaehler::dateiname());
+}
 
-QString pfad(const TStoreUmgebung& u) { return u.datenverzeichnis + Zaehler::dateiname(); }
+namespace {
 
 [[noreturn]] void nichtGefunden() {
     throw StoreFehler(FehlerArt::NichtGefunden, QStringLiteral("DZ-Datei nicht gefunden oder gesperrt!"));
@@ -42,7 +44,7 @@ void Zaehler::pruefenOderAnlegen(const TStoreUmgebung& u) {
     // A file that is still empty was just created, here or by another workstation a
     // moment ago; whoever holds the lock first fills it, the other finds it filled.
     if (d.groesse() == 0) {
-        d.sperren(0, 0, true, u.wartezeit);
+        d.sperren(TSperrbereich::Alle(), true, u.wartezeit);
         if (d.groesse() == 0) {
             const QByteArray nullen(static_cast<qsizetype>(DateiGroesse), '\0');
             d.schreiben(0, nullen);
@@ -54,7 +56,7 @@ void Zaehler::pruefenOderAnlegen(const TStoreUmgebung& u) {
 std::int64_t Zaehler::lesen(const TStoreUmgebung& u, int platz) {
     platzPruefen(platz);
     TDatei d = TDatei::oeffnen(pfad(u), TDatei::Modus::LesenSchreiben, u.wartezeit);
-    d.sperren(platz * 8, 8, false, u.wartezeit);
+    d.sperren(TSperrbereich::Zaehlerplatz(platz), false, u.wartezeit);
     std::int64_t wert = 0;
     d.lesenIn(platz * 8, &wert, 8);
     return qFromLittleEndian(wert);
@@ -63,7 +65,7 @@ std::int64_t Zaehler::lesen(const TStoreUmgebung& u, int platz) {
 void Zaehler::erhoehen(const TStoreUmgebung& u, int platz) {
     platzPruefen(platz);
     TDatei d = TDatei::oeffnen(pfad(u), TDatei::Modus::LesenSchreiben, u.wartezeit);
-    d.sperren(platz * 8, 8, true, u.wartezeit);
+    d.sperren(TSperrbereich::Zaehlerplatz(platz), true, u.wartezeit);
     std::int64_t wert = 0;
     d.lesenIn(platz * 8, &wert, 8);
     wert = qToLittleEndian(qFromLittleEndian(wert) + 1);

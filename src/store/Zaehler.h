@@ -11,6 +11,8 @@ namespace Zaehler {
 constexpr int Plaetze = 51;
 constexpr std::int64_t DateiGroesse = Plaetze * 8;
 inline QString dateiname() { return QStringLiteral("Counter_001.dat"); }
+// The counter file of the data directory, in whatever letter case it is spelled there.
+QString pfad(const TStoreUmgebung& u);
 
 // Checks the file or creates it with 51 zero slots. A missing or empty file is
 // (re)created; a file of another size, or one that cannot be opened for reading and
@@ -18,7 +20,7 @@ inline QString dateiname() { return QStringLiteral("Counter_001.dat"); }
 // names the damage.
 void pruefenOderAnlegen(const TStoreUmgebung& u);
 std::int64_t lesen(const TStoreUmgebung& u, int platz);
-// Read, add one, write back, under a lock on the slot so two workstations never
-// lose an increment.
+// Read, add one, write back, under the slot's exclusive lock byte so two workstations
+// never lose an increment.
 void erhoehen(const TStoreUmgebung& u, int platz);
 } // namespace Zaehler

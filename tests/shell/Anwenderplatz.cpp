@@ -29,13 +29,13 @@ int fehler(const QString& text) {
     return 1;
 }
 
-// User 2's record as the file holds it, read under a shared lock on the record so that
-// a save in progress is not seen half-written.
+// User 2's record as the file holds it, read under a shared lock on the record's lock
+// byte so that a save in progress is not seen half-written.
 AnwenderSatz zweiterSatz(const QString& daten) {
     AnwenderSatz s{};
     TDatei d = TDatei::oeffnen(daten + TAnwender::Dateiname(), TDatei::Modus::Lesen,
                                std::chrono::seconds(5));
-    d.sperren(1376, 1376, false, std::chrono::seconds(5));
+    d.sperren(TSperrbereich::Satz(2), false, std::chrono::seconds(5));
     d.lesenIn(1376, &s, 1376);
     return s;
 }

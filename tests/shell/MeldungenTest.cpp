@@ -155,7 +155,7 @@ TEST(Nachrichten, BelegteDateiWartetAufDenNaechstenTaktUndBleibtGanz) {
         // Another program holds the file (a sender in the middle of its write).
         TDatei fremd =
             TDatei::versuchen(m.pfad(QStringLiteral("12.dat")), TDatei::Modus::LesenSchreiben);
-        ASSERT_TRUE(fremd.versucheSperre(TDatei::AnhaengeSperre, 1, true));
+        ASSERT_TRUE(fremd.versucheSperre(TSperrbereich::Anhaengen(), true));
         EXPECT_EQ(zwoelf.meldungen->Abfragen(), 0);
         EXPECT_EQ(zwoelf.meldungen->Abfragen(), 0);
         // Said once in the status memo, not at every tick.

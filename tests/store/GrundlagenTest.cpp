@@ -1,9 +1,13 @@
-// Codecs and types that the record layouts are made of.
+// Codecs and types that the record layouts are made of, and the file names they live in.
 
+#include "hilfe/TestHilfe.h"
+#include "store/Datei.h"
 #include "store/Datum.h"
 #include "store/ShortString.h"
 #include "store/Windows1252.h"
 
+#include <QDir>
+#include <QFile>
 #include <cmath>
 #include <gtest/gtest.h>
 
@@ -65,4 +69,47 @@ TEST(Datum, TageszaehlungWieInDenDateien) {
     const QDateTime t(QDate(2026, 2, 28), QTime(23, 59, 59, 999));
     EXPECT_EQ(Datum::zuZeitpunkt(Datum::ausZeitpunkt(t)), t);
     EXPECT_EQ(Datum::zuDatum(Datum::ausDatum(QDate(2024, 2, 29))), QDate(2024, 2, 29));
+}
+
+// A folder copied from a Windows share spells names as it likes; the lookup takes the exact
+// name first, then another spelling, and gives the asked spelling for a file to be created.
+TEST(Dateisystem, FindetNamenOhneRuecksichtAufGrossUndKleinschreibung) {
+    struct Fall {
+        QStringList vorhanden;
+        const char* gesucht;
+        const char* gefunden;
+    };
+    const Fall faelle[] = {
+        {{"notizen_004.dat"}, "notizen_004.dat", "notizen_004.dat"},
+        {{"Notizen_004.DAT", "post_004.dat"}, "notizen_004.dat", "Notizen_004.DAT"},
+        {{"Notizen_004.dat", "NOTIZEN_004.dat"}, "notizen_004.dat", "NOTIZEN_004.dat"},
+        {{"NOTIZEN_004.DAT", "notizen_004.dat"}, "notizen_004.dat", "notizen_004.dat"},
+        {{"notizen_004.txm"}, "notizen_004.dat", "notizen_004.dat"},
+        {{}, "Counter_001.dat", "Counter_001.dat"},
+        {{"Daten/"}, "daten", "Daten"},
+    };
+    for (const Fall& f : faelle) {
+        TTestMandant m;
+        for (const QString& n : f.vorhanden) {
+            if (n.endsWith('/'))
+                ASSERT_TRUE(QDir(m.daten).mkdir(n.chopped(1)));
+            else
+                m.schreiben(n, "x");
+        }
+        EXPECT_EQ(Dateisystem::finden(m.daten, QString::fromLatin1(f.gesucht)),
+                  m.daten + QString::fromLatin1(f.gefunden))
+            << f.gesucht;
+        // The folder without its final slash names the same files.
+        EXPECT_EQ(Dateisystem::finden(m.daten.chopped(1), QString::fromLatin1(f.gesucht)),
+                  m.daten + QString::fromLatin1(f.gefunden));
+    }
+
+    // A spelling found once is not kept when the file has been renamed since.
+    TTestMandant m;
+    m.schreiben("COUNTER_001.DAT", "x");
+    EXPECT_EQ(Dateisystem::finden(m.daten, "Counter_001.dat"), m.pfad("COUNTER_001.DAT"));
+    ASSERT_TRUE(QFile::rename(m.pfad("COUNTER_001.DAT"), m.pfad("counter_001.DAT")));
+    EXPECT_EQ(Dateisystem::finden(m.daten, "Counter_001.dat"), m.pfad("counter_001.DAT"));
+    ASSERT_TRUE(QFile::remove(m.pfad("counter_001.DAT")));
+    EXPECT_EQ(Dateisystem::finden(m.daten, "Counter_001.dat"), m.pfad("Counter_001.dat"));
 }

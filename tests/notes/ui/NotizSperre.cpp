@@ -3,7 +3,7 @@
 //     takes a note's lock and keeps it (as a program that ends between locking and
 //     saving does);
 //   tavrion-notizsperre DATENVERZEICHNIS alles
-//     holds every byte of the record and memo files locked (as a reorganisation or a
+//     holds every lock of the record and memo files (as a reorganisation or a
 //     file server that hangs does), says "gesperrt" and keeps them until its input ends.
 #include "notes/Notizen.h"
 #include "store/Datei.h"
@@ -23,8 +23,8 @@ int main(int argc, char** argv) {
             TDatei::oeffnen(notizen.DatPfad(), TDatei::Modus::LesenSchreiben, umgebung->wartezeit);
         TDatei txm =
             TDatei::oeffnen(notizen.TxmPfad(), TDatei::Modus::LesenSchreiben, umgebung->wartezeit);
-        dat.sperren(0, 0, true, umgebung->wartezeit);
-        txm.sperren(0, 0, true, umgebung->wartezeit);
+        dat.sperren(TSperrbereich::Alle(), true, umgebung->wartezeit);
+        txm.sperren(TSperrbereich::Alle(), true, umgebung->wartezeit);
         std::puts("gesperrt");
         std::fflush(stdout);
         while (std::getchar() != EOF) {
