@@ -78,7 +78,9 @@ bool TProgramm::Starten() {
     ablauf.anmelden = [this](TStartablauf& a) {
         umgebung = TStoreUmgebung::fuer(a.datenverzeichnis);
         umgebung->meldungen = &boxMeldungen;
-        anwender = Anmelden(umgebung, a.programmtitel, splash_.get());
+        const QString wurzel = a.wurzel;
+        anwender = Anmelden(umgebung, a.programmtitel, splash_.get(),
+                            [wurzel] { return KennwoerterVerschluesselt(wurzel); });
         return anwender != nullptr;
     };
     ablauf.storesErstellen = [this](TStartablauf& a) {
@@ -192,6 +194,8 @@ void TProgramm::verbinden() {
         w.autostartordner = Sonderordner(TSonderordner::Autostart);
         w.mandantpfad = Mandantpfad(ablauf.wurzel);
         w.konverterpfad = &konverterpfad;
+        w.wurzel = ablauf.wurzel;
+        w.anwender = anwender.get();
         AllgemeineEinstellungenOeffnen(h, w);
     });
 }
