@@ -167,8 +167,8 @@ bool TProgramm::Starten() {
     desktop->TastaturhakenStarten([this](QChar c) { haupt->ZeichenGetippt(c); });
     if (!desktop->Hinweis().isEmpty())
         haupt->StatusZeile(desktop->Hinweis());
-    if (!ablauf.StatusHinweis.isEmpty())
-        haupt->StatusZeile(ablauf.StatusHinweis);
+    for (const QString& zeile : std::as_const(ablauf.StatusHinweise))
+        haupt->StatusZeile(zeile);
     return true;
 }
 
