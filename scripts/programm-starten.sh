@@ -28,7 +28,8 @@ fi
 
 case "${TAVRION_STUMM:-}" in
 "" | 0)
-    if ! grund="$("$programm" --audio-pruefen 2>&1)"; then
+    # Only the reason the program gives; the sound libraries' own chatter stays out.
+    if ! grund="$("$programm" --audio-pruefen 2>/dev/null)"; then
         echo "Kein Audiogerät zu öffnen (${grund:-ohne Angabe von Gründen}):"
         echo "Tavrion startet ohne Klänge."
         export TAVRION_STUMM=1
