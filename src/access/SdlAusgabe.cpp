@@ -21,7 +21,39 @@ QString sdlFehler() {
     return QStringLiteral("fehler: ") + QString::fromUtf8(SDL_GetError());
 }
 
+// Opens SDL's audio and the mixer's device the one way the program does; false with
+// SDL's reason, everything closed again.
+bool geraetOeffnen(QString* fehler) {
+    // SDL would otherwise take over SIGINT and SIGTERM and turn them into events nobody
+    // reads; the program must still end when it is told to.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+        if (fehler)
+            *fehler = sdlFehler();
+        return false;
+    }
+    // No changes allowed: SDL converts to whatever the device wants, so the mixer works in
+    // the format of the sound file and can play its images without converting them.
+    if (Mix_OpenAudioDevice(Abtastrate, AUDIO_S16SYS, 1, Puffergroesse, nullptr, 0) != 0) {
+        if (fehler)
+            *fehler = sdlFehler();
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        return false;
+    }
+    return true;
+}
+
 } // namespace
+
+bool TSdlAusgabe::GeraetPruefen(QString* fehler) {
+    if (geoeffnet)
+        return true;
+    if (!geraetOeffnen(fehler))
+        return false;
+    Mix_CloseAudio();
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    return true;
+}
 
 std::unique_ptr<TSdlAusgabe> TSdlAusgabe::Oeffnen(const QString& klangdatei, QString* fehler) {
     auto scheitern = [&](const QString& text) {
@@ -45,18 +77,9 @@ std::unique_ptr<TSdlAusgabe> TSdlAusgabe::Oeffnen(const QString& klangdatei, QSt
             SDL_VERSIONNUM(gebaut.major, gebaut.minor, 0))
         return scheitern(QStringLiteral("Datei SDL2_mixer nicht gefunden."));
 
-    // SDL would otherwise take over SIGINT and SIGTERM and turn them into events nobody
-    // reads; the program must still end when it is told to.
-    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0)
-        return scheitern(sdlFehler());
-    // No changes allowed: SDL converts to whatever the device wants, so the mixer works in
-    // the format of the sound file and can play its images without converting them.
-    if (Mix_OpenAudioDevice(Abtastrate, AUDIO_S16SYS, 1, Puffergroesse, nullptr, 0) != 0) {
-        const QString text = sdlFehler();
-        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    QString text;
+    if (!geraetOeffnen(&text))
         return scheitern(text);
-    }
     a->offen_ = true;
     geoeffnet = true;
     int rate = 0, kanaele = 0;

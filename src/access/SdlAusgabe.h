@@ -23,6 +23,10 @@ public:
 
     // nullptr and a German text for the user when the file or the device cannot be opened.
     static std::unique_ptr<TSdlAusgabe> Oeffnen(const QString& klangdatei, QString* fehler);
+    // Whether the output device opens as Oeffnen opens it (same driver choice, same
+    // format), without a sound file; it is closed again at once. False with SDL's reason
+    // in `fehler`. True while an output of this process is open.
+    static bool GeraetPruefen(QString* fehler);
     ~TSdlAusgabe() override;
     TSdlAusgabe(const TSdlAusgabe&) = delete;
     TSdlAusgabe& operator=(const TSdlAusgabe&) = delete;

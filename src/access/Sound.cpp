@@ -64,6 +64,9 @@ bool SoundInitialisieren(const QString& klangdatei) {
     if (z.engine)
         return true;
     QString fehler;
+    // Before SDL's audio starts: it reads the variable only then.
+    if (OhneKlaenge())
+        qputenv("SDL_AUDIODRIVER", "dummy");
     z.engine = TSdlAusgabe::Oeffnen(klangdatei, &fehler);
     if (!z.engine) {
         SoundFehlerMelden(fehler);
@@ -78,6 +81,15 @@ void SoundBeenden() {
     if (z.aktuell == z.engine.get())
         z.aktuell = nullptr;
     z.engine.reset();
+}
+
+bool OhneKlaenge() {
+    const QByteArray wert = qgetenv("TAVRION_STUMM");
+    return !wert.isEmpty() && wert != "0";
+}
+
+bool AudiogeraetPruefen(QString* fehler) {
+    return TSdlAusgabe::GeraetPruefen(fehler);
 }
 
 int SoundkatalogVersion() {

@@ -31,11 +31,19 @@ ISoundAusgabe* SoundAusgabeSetzen(ISoundAusgabe* ausgabe);
 // Opens the audio device and the sound file beside the program and makes them the current
 // output. Once is enough; later calls return true at once. On failure the error has been
 // reported through the message callback and the program should not go on.
+// With OhneKlaenge() the device is SDL's dummy driver: everything plays, nothing sounds.
 bool SoundInitialisieren();
 // The same with the sound file given (tests, or a program that keeps it elsewhere).
 bool SoundInitialisieren(const QString& klangdatei);
 // Closes the device again (shut-down, tests).
 void SoundBeenden();
+// TAVRION_STUMM set (and not "0"): the program runs without sounds on purpose, on a
+// machine without a sound device (start.sh sets it when the device does not open) or
+// wherever a user wants it quiet.
+bool OhneKlaenge();
+// Whether the output device opens the way SoundInitialisieren opens it, without keeping
+// it; false with SDL's reason in `fehler`. For the start script, before the program runs.
+bool AudiogeraetPruefen(QString* fehler);
 // The version entry of the loaded sound file, 0 when none is loaded.
 int SoundkatalogVersion();
 // Where SoundInitialisieren() looks for the sound file: beside the running program.

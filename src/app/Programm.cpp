@@ -79,7 +79,9 @@ bool TProgramm::Starten() {
     ablauf.anmelden = [this](TStartablauf& a) {
         umgebung = TStoreUmgebung::fuer(a.datenverzeichnis);
         umgebung->meldungen = &boxMeldungen;
-        anwender = Anmelden(umgebung, a.programmtitel, splash_.get());
+        const QString wurzel = a.wurzel;
+        anwender = Anmelden(umgebung, a.programmtitel, splash_.get(),
+                            [wurzel] { return KennwoerterVerschluesselt(wurzel); });
         return anwender != nullptr;
     };
     ablauf.storesErstellen = [this](TStartablauf& a) {
@@ -166,8 +168,8 @@ bool TProgramm::Starten() {
     desktop->TastaturhakenStarten(Gesichert([this](QChar c) { haupt->ZeichenGetippt(c); }));
     if (!desktop->Hinweis().isEmpty())
         haupt->StatusZeile(desktop->Hinweis());
-    if (!ablauf.StatusHinweis.isEmpty())
-        haupt->StatusZeile(ablauf.StatusHinweis);
+    for (const QString& zeile : std::as_const(ablauf.StatusHinweise))
+        haupt->StatusZeile(zeile);
     return true;
 }
 
@@ -193,6 +195,8 @@ void TProgramm::verbinden() {
         w.autostartordner = Sonderordner(TSonderordner::Autostart);
         w.mandantpfad = Mandantpfad(ablauf.wurzel);
         w.konverterpfad = &konverterpfad;
+        w.wurzel = ablauf.wurzel;
+        w.anwender = anwender.get();
         AllgemeineEinstellungenOeffnen(h, w);
     });
 }

@@ -60,6 +60,10 @@ bool TStartablauf::Ausfuehren() {
     befehlszeile = TBefehlszeile::Zerlegen(umgebung_.argumente);
     Programmwerte().debugSound1 = befehlszeile.debugSound1;
     Programmwerte().debugSound2 = befehlszeile.debugSound2;
+    // Without sounds (no device, or on purpose) the program runs all the same; a blind
+    // user must learn why it is silent, so the status memo says it.
+    if (OhneKlaenge())
+        StatusHinweise << QStringLiteral("Kein Audiogerät: Tavrion läuft ohne Klänge");
     if (!klangStarten || !klangStarten())
         return false;
     toene_ = std::make_unique<TStatussound>();
@@ -196,7 +200,8 @@ bool TStartablauf::Ausfuehren() {
     // desktop none does, and a screen reader such as Orca needs none.
     klang("s_StPruefeJAWSSkripte");
     if (!ProzessPfade(QStringLiteral("jfw.exe")).pfade.isEmpty())
-        StatusHinweis = QStringLiteral("Für diesen Screenreader gibt es hier keine Tavrion-Skripte.");
+        StatusHinweise << QStringLiteral(
+            "Für diesen Screenreader gibt es hier keine Tavrion-Skripte.");
     statusWeg(befehlszeile.debugSound1);
     toene_.reset();
     return true;

@@ -4,6 +4,7 @@
 #include "access/Sound.h"
 
 #include <QString>
+#include <QStringList>
 #include <functional>
 #include <memory>
 
@@ -40,7 +41,7 @@ public:
     QString persoenlicherOrdner, gemeinsamerOrdner;
     QString wurzel, updateOrdner, lokalerUpdateOrdner, datenverzeichnis, sicherungsordner;
     QString mandant;
-    QString StatusHinweis; // a line for the main window's status memo, if any
+    QStringList StatusHinweise; // lines for the main window's status memo
     int toene = 0; // tones of the scale played so far
     // Held from the moment the stores open until the program ends.
     std::unique_ptr<TAnwesenheit> anwesenheit;

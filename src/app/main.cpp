@@ -13,12 +13,21 @@
 #include <cstring>
 
 int main(int argc, char** argv) {
-    // For scripts, also without a display: where the program looks for "Tavrion.stf".
+    // For scripts, also without a display: where the program looks for "Tavrion.stf", and
+    // whether the sound output opens (exit code 0) or not (1, with SDL's reason), so that
+    // start.sh can start without sounds where the program would refuse to start.
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--ordner") == 0) {
             QCoreApplication app(argc, argv);
             std::printf("%s\n", QDir::cleanPath(TStartablauf::PersoenlicherStandardordner()).toUtf8().constData());
             return 0;
+        }
+        if (std::strcmp(argv[i], "--audio-pruefen") == 0) {
+            QString grund;
+            if (AudiogeraetPruefen(&grund))
+                return 0;
+            std::printf("%s\n", grund.toUtf8().constData());
+            return 1;
         }
     }
 

@@ -334,6 +334,29 @@ void TAnwender::AnmeldenAls(int nummer) {
     tonsignaleBesitzer = this;
 }
 
+void TAnwender::KennwortregelSetzen(std::function<bool()> verschluesselt) {
+    verschluesselt_ = std::move(verschluesselt);
+}
+
+bool TAnwender::KennwoerterVerschluesselt() const {
+    return !verschluesselt_ || verschluesselt_();
+}
+
+TStatus TAnwender::PasswortSetzen(TAnwenderI& e, const QString& klartext) const {
+    if (KennwoerterVerschluesselt()) {
+        if (!Passwort::Setzen(e.Passwort, klartext))
+            return {FehlerArt::EinAusgabe,
+                    QStringLiteral("Das Paßwort lässt sich nicht verschlüsseln.")};
+        return {};
+    }
+    if (!Passwort::KlartextSetzen(e.Passwort, klartext))
+        return {FehlerArt::Ungueltig,
+                QStringLiteral("Dieses Paßwort können ältere Tavrion-Versionen nicht "
+                               "speichern: Es ist länger als 30 Zeichen oder enthält ein "
+                               "Zeichen, das sie nicht kennen. Bitte ein anderes wählen.")};
+    return {};
+}
+
 TStatus TAnwender::AktuellenSpeichern() {
     if (aktuell_ <= 0)
         return {FehlerArt::Ungueltig, QStringLiteral("Es ist niemand angemeldet.")};
@@ -352,7 +375,7 @@ TStatus TAnwender::AktuellenSpeichern() {
         AnwenderSatz datei;
         d.lesenIn(pos, &datei, Groesse);
         zusammenfuehren(datei, e.satz(), e.geladen_, true);
-        if (!Passwort::Haerten(datei.Passwort))
+        if (KennwoerterVerschluesselt() && !Passwort::Haerten(datei.Passwort))
             return {FehlerArt::EinAusgabe,
                     QStringLiteral("Das Passwort lässt sich nicht verschlüsseln.")};
         d.schreiben(pos, &datei, Groesse);
@@ -403,10 +426,15 @@ TStatus TAnwender::AlleSpeichern() {
             e->Nummer = static_cast<std::uint8_t>(neu.size() + 1);
             neu.push_back(e->satz());
         }
-        for (AnwenderSatz& s : neu) {
-            if (!Passwort::Haerten(s.Passwort))
-                return {FehlerArt::EinAusgabe,
-                        QStringLiteral("Ein Passwort lässt sich nicht verschlüsseln.")};
+        // Hashing covers every record, also those of others: the tenant's decision
+        // holds for the whole file at once. A plain password that stays plain keeps
+        // its bytes, so older copies still read it as they wrote it.
+        if (KennwoerterVerschluesselt()) {
+            for (AnwenderSatz& s : neu) {
+                if (!Passwort::Haerten(s.Passwort))
+                    return {FehlerArt::EinAusgabe,
+                            QStringLiteral("Ein Passwort lässt sich nicht verschlüsseln.")};
+            }
         }
         QByteArray inhalt(reinterpret_cast<const char*>(neu.data()),
                           static_cast<qsizetype>(neu.size() * sizeof(AnwenderSatz)));

@@ -10,6 +10,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <memory>
 
 // One user as anwender_020.dat holds him: 1376 bytes. Unlike every other register the
@@ -236,6 +237,19 @@ public:
     // numbered after them).
     [[nodiscard]] TStatus AlleSpeichern();
 
+    // Which form passwords take in the file (Passwort.h). A tenant that older copies of
+    // the program still share keeps them plain, as those copies read and write them;
+    // once the tenant has decided to hash them, every write of this store hashes what
+    // it writes (AktuellenSpeichern the signed-in user's record, AlleSpeichern every
+    // record). The rule is asked at each write, so a switch made at another workstation
+    // counts at once. Without a rule set, passwords are hashed.
+    void KennwortregelSetzen(std::function<bool()> verschluesselt);
+    bool KennwoerterVerschluesselt() const;
+    // Gives the user a new password (empty: none) in the form the rule asks for. The
+    // file is written by the next AlleSpeichern. A failure leaves the password as it
+    // was; its German text never quotes the password.
+    [[nodiscard]] TStatus PasswortSetzen(TAnwenderI& e, const QString& klartext) const;
+
     // The previous format's migration, as construction runs it. True when it ran.
     static bool Migrieren(const TStoreUmgebung& u);
 
@@ -243,4 +257,5 @@ private:
     std::deque<TAnwenderI> eintraege_;
     TAnwenderI leer_;
     int aktuell_ = 0;
+    std::function<bool()> verschluesselt_;
 };

@@ -60,9 +60,26 @@ TRBank TFesteinstellungen::Bankverbindung(int index) const {
     return index == 0 || index == 1 ? banken_[static_cast<std::size_t>(index)] : TRBank{};
 }
 
+namespace {
+QString kennwortschluessel() {
+    return QStringLiteral("KennwoerterVerschluesselt");
+}
+} // namespace
+
+bool KennwoerterVerschluesselt(const QString& wurzel) {
+    return TIniDatei::Lesen(Mandantpfad(wurzel))
+               .Zahl(QStringLiteral("Mandant"), kennwortschluessel(), 0) == 1;
+}
+
+TStatus KennwoerterVerschluesseltEinschalten(const QString& wurzel) {
+    return TIniDatei::WertInDateiSetzen(Mandantpfad(wurzel), QStringLiteral("Mandant"),
+                                        kennwortschluessel(), QStringLiteral("1"));
+}
+
 TStatus MandantAnlegen(const QString& wurzel, const QString& name) {
     TIniDatei ini;
     ini.Setzen(QStringLiteral("Mandant"), QStringLiteral("Name"), name);
+    ini.Setzen(QStringLiteral("Mandant"), kennwortschluessel(), QStringLiteral("1"));
     const QString s = QStringLiteral("EMailSenden");
     for (const char* k : {"Absendername", "AbsenderEmail", "Postausgangsserver"})
         ini.Setzen(s, QString::fromLatin1(k), QString());

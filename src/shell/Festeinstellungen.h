@@ -62,8 +62,20 @@ private:
 // it ("Mandant.ini" from a Windows share); "mandant.ini" when there is none yet.
 QString Mandantpfad(const QString& wurzel);
 // Creates "mandant.ini" for a new tenant: the name, empty mail and bank entries, both
-// ports 0. Readable by its owner only, since the mail passwords go into it later.
+// ports 0. Readable by its owner only, since the mail passwords go into it later. A new
+// tenant has no older copies of the program to share its data with, so it hashes sign-in
+// passwords from its first user on.
 TStatus MandantAnlegen(const QString& wurzel, const QString& name);
+
+// Whether the tenant stores sign-in passwords hashed: "KennwoerterVerschluesselt=1" in
+// section "Mandant" of "mandant.ini". Read from the file at every call, since another
+// workstation may switch it on while this one runs. Without the key (a tenant of the
+// older program) passwords stay plain, as older copies on the same data need them.
+bool KennwoerterVerschluesselt(const QString& wurzel);
+// Switches it on for every workstation of the tenant; only this key of the file changes.
+// There is no switching it off in the program: it would turn no hash back into a
+// password, so the older copies would still not sign those users in.
+TStatus KennwoerterVerschluesseltEinschalten(const QString& wurzel);
 // True when a user other than the owner may read the file (a warning for the
 // administrator: it may hold the mail passwords).
 bool FuerAlleLesbar(const QString& pfad);

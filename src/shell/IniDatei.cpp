@@ -4,8 +4,10 @@
 #include "store/Windows1252.h"
 
 #include <QFile>
+#include <atomic>
 #include <cerrno>
 #include <fcntl.h>
+#include <optional>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -130,23 +132,50 @@ QByteArray TIniDatei::Inhalt() const {
     return Win1252::kodieren(text);
 }
 
-TStatus TIniDatei::Speichern(const QString& pfad, bool nurBesitzer) const {
-    const QString temp = pfad + QStringLiteral(".neu");
+namespace {
+
+TStatus schreibfehler(const QString& pfad, int e) {
+    return TStatus(FehlerArt::EinAusgabe,
+                   QStringLiteral("Die Datei %1 lässt sich nicht schreiben: %2")
+                       .arg(pfad, Dateisystem::systemFehler(e)));
+}
+
+// The rights and group of a file that replaces an old one.
+struct TAlteRechte {
+    mode_t rechte;
+    gid_t gruppe;
+};
+
+// Writes `inhalt` under a temporary name and renames it over `pfad`. A new file gets
+// `rechte` less the umask; with `alt` it gets exactly the old file's rights and, where
+// this user may give it, its group.
+TStatus ersetzen(const QString& pfad, const QByteArray& inhalt, mode_t rechte,
+                 std::optional<TAlteRechte> alt) {
+    // A name of this process and moment: two workstations that write the shared tenant
+    // file at once must not write into one temporary file.
+    static std::atomic<unsigned> zaehler{0};
+    const QString temp = pfad + QStringLiteral(".neu.%1.%2").arg(::getpid()).arg(zaehler++);
     const QByteArray name = QFile::encodeName(temp);
-    const QByteArray inhalt = Inhalt();
-    ::unlink(name.constData());
+    // Owner only until the rights of the old file are set: nobody reads it half-made.
     const int fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW,
-                          nurBesitzer ? 0600 : 0666);
-    const auto fehler = [&](int e) {
-        return TStatus(FehlerArt::EinAusgabe,
-                       QStringLiteral("Die Datei %1 lässt sich nicht schreiben: %2")
-                           .arg(pfad, Dateisystem::systemFehler(e)));
-    };
+                          alt ? 0600 : rechte);
     if (fd < 0)
-        return fehler(errno);
-    qsizetype geschrieben = 0;
+        return schreibfehler(pfad, errno);
     int e = 0;
-    while (geschrieben < inhalt.size()) {
+    if (alt) {
+        // Where this user may not give the old group (he is no member of it), the file
+        // keeps his own group, which then gets none of the old group's rights: the file
+        // may hold secrets.
+        mode_t rechteNeu = alt->rechte;
+        struct stat st {};
+        if (::fchown(fd, static_cast<uid_t>(-1), alt->gruppe) != 0 &&
+            (::fstat(fd, &st) != 0 || st.st_gid != alt->gruppe))
+            rechteNeu &= ~static_cast<mode_t>(S_IRWXG);
+        if (::fchmod(fd, rechteNeu) != 0)
+            e = errno;
+    }
+    qsizetype geschrieben = 0;
+    while (e == 0 && geschrieben < inhalt.size()) {
         const ssize_t n = ::write(fd, inhalt.constData() + geschrieben,
                                   static_cast<size_t>(inhalt.size() - geschrieben));
         if (n < 0 && errno == EINTR)
@@ -163,7 +192,7 @@ TStatus TIniDatei::Speichern(const QString& pfad, bool nurBesitzer) const {
         e = errno;
     if (e != 0) {
         ::unlink(name.constData());
-        return fehler(e);
+        return schreibfehler(pfad, e);
     }
     try {
         Dateisystem::umbenennen(temp, pfad);
@@ -172,4 +201,104 @@ TStatus TIniDatei::Speichern(const QString& pfad, bool nurBesitzer) const {
         return f.status();
     }
     return {};
+}
+
+// The section name of a line "[name]", or nothing for any other line.
+std::optional<QString> abschnittsname(const QString& zeile) {
+    const QString z = zeile.trimmed();
+    if (!z.startsWith(QLatin1Char('[')))
+        return std::nullopt;
+    const qsizetype ende = z.indexOf(QLatin1Char(']'));
+    return z.mid(1, ende < 0 ? -1 : ende - 1).trimmed();
+}
+
+} // namespace
+
+TStatus TIniDatei::Speichern(const QString& pfad, bool nurBesitzer) const {
+    return ersetzen(pfad, Inhalt(), nurBesitzer ? 0600 : 0666, std::nullopt);
+}
+
+TStatus TIniDatei::WertInDateiSetzen(const QString& pfad, const QString& abschnitt,
+                                     const QString& schluessel, const QString& wert) {
+    struct stat st {};
+    QFile f(pfad);
+    if (::stat(QFile::encodeName(pfad).constData(), &st) != 0 || !S_ISREG(st.st_mode) ||
+        !f.open(QIODevice::ReadOnly))
+        return schreibfehler(pfad, errno != 0 ? errno : EIO);
+    // Lines with their own endings, so that untouched lines keep theirs.
+    QList<QString> zeilen;
+    {
+        const QString text = Win1252::dekodieren(f.readAll());
+        qsizetype von = 0;
+        while (von < text.size()) {
+            const qsizetype lf = text.indexOf(QLatin1Char('\n'), von);
+            const qsizetype bis = lf < 0 ? text.size() : lf + 1;
+            zeilen.append(text.mid(von, bis - von));
+            von = bis;
+        }
+    }
+    const auto ohneEnde = [](const QString& z) {
+        QString r = z;
+        while (r.endsWith(QLatin1Char('\n')) || r.endsWith(QLatin1Char('\r')))
+            r.chop(1);
+        return r;
+    };
+    const QString neueZeile = schluessel + QLatin1Char('=') + wert + QStringLiteral("\r\n");
+
+    // A section may appear twice; its keys then count from both, the first one of a
+    // name wins, and a new key goes into its first block.
+    enum { Davor, ErsterBlock, Danach } block = Davor;
+    bool imAbschnitt = false;
+    qsizetype nachLetztem = -1; // where a new key goes: after the first block's last entry
+    qsizetype gefunden = -1;
+    for (qsizetype i = 0; i < zeilen.size() && gefunden < 0; ++i) {
+        const QString z = ohneEnde(zeilen[i]);
+        if (const std::optional<QString> name = abschnittsname(z)) {
+            if (block == ErsterBlock)
+                block = Danach;
+            imAbschnitt = name->compare(abschnitt, Qt::CaseInsensitive) == 0;
+            if (imAbschnitt && block == Davor) {
+                block = ErsterBlock;
+                nachLetztem = i + 1;
+            }
+            continue;
+        }
+        if (!imAbschnitt)
+            continue;
+        const QString t = z.trimmed();
+        if (t.isEmpty() || t.startsWith(QLatin1Char(';')))
+            continue;
+        if (block == ErsterBlock)
+            nachLetztem = i + 1;
+        const qsizetype gleich = t.indexOf(QLatin1Char('='));
+        if (gleich > 0 && t.left(gleich).trimmed().compare(schluessel, Qt::CaseInsensitive) == 0)
+            gefunden = i;
+    }
+    // A last line without its ending gets one before anything follows it.
+    const auto abschliessen = [&](qsizetype vor) {
+        if (vor > 0 && !zeilen[vor - 1].endsWith(QLatin1Char('\n')))
+            zeilen[vor - 1] += QStringLiteral("\r\n");
+    };
+    if (gefunden >= 0) {
+        const QString alt = zeilen[gefunden];
+        const QString ende = alt.mid(ohneEnde(alt).size());
+        const QString z = ohneEnde(alt);
+        zeilen[gefunden] = z.left(z.indexOf(QLatin1Char('=')) + 1) + wert + ende;
+    } else if (nachLetztem >= 0) {
+        abschliessen(nachLetztem);
+        zeilen.insert(nachLetztem, neueZeile);
+    } else {
+        abschliessen(zeilen.size());
+        if (!zeilen.isEmpty())
+            zeilen.append(QStringLiteral("\r\n"));
+        zeilen.append(QLatin1Char('[') + abschnitt + QStringLiteral("]\r\n"));
+        zeilen.append(neueZeile);
+    }
+    bool ok = true;
+    const QByteArray inhalt = Win1252::kodieren(zeilen.join(QString()), &ok);
+    if (!ok)
+        return {FehlerArt::Ungueltig,
+                QStringLiteral("Der Wert für %1 lässt sich in %2 nicht speichern.")
+                    .arg(schluessel, pfad)};
+    return ersetzen(pfad, inhalt, 0, TAlteRechte{st.st_mode & 07777, st.st_gid});
 }

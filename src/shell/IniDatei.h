@@ -30,6 +30,15 @@ public:
     // `nurBesitzer`: readable and writable by its owner alone (files with secrets).
     TStatus Speichern(const QString& pfad, bool nurBesitzer) const;
 
+    // Sets one key in an existing file and leaves every other byte as it was (comments,
+    // order, spelling, keys this program does not know): a file edited by hand or by
+    // another program keeps what it holds. The key's first occurrence in the section is
+    // replaced; a missing key goes after the section's last entry, a missing section to
+    // the end. The file is replaced whole under a temporary name, with the access rights
+    // and, where the system allows it, the group of the old one.
+    static TStatus WertInDateiSetzen(const QString& pfad, const QString& abschnitt,
+                                     const QString& schluessel, const QString& wert);
+
     struct Eintrag {
         QString schluessel;
         QString wert;

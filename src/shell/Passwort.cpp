@@ -65,6 +65,25 @@ bool Passwort::Setzen(ShortString<30>& feld, const QString& klartext) {
     return true;
 }
 
+bool Passwort::AlsKlartextMoeglich(const QString& klartext) {
+    if (klartext.size() > 30 || !Win1252::darstellbar(klartext))
+        return false;
+    for (const QChar c : klartext) {
+        if (c.unicode() < 0x20 || c.unicode() == 0x7f)
+            return false;
+    }
+    return true;
+}
+
+bool Passwort::KlartextSetzen(ShortString<30>& feld, const QString& klartext) {
+    if (!AlsKlartextMoeglich(klartext))
+        return false;
+    ShortString<30> neu{};
+    neu.setzen(klartext);
+    feld = neu;
+    return true;
+}
+
 bool Passwort::Pruefen(const ShortString<30>& feld, const QString& eingabe) {
     if (feld.laenge == 0)
         return eingabe.isEmpty();

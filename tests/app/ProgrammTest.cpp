@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -150,6 +151,89 @@ TEST(Programm, VomStartZumHauptfensterUndZurueck) {
     QFile konf(heim.path() + "/.config/Kestrel/Tavrion.conf");
     ASSERT_TRUE(konf.open(QIODevice::ReadOnly));
     EXPECT_TRUE(konf.readAll().contains("LetzterAnwender=1"));
+}
+
+// A machine without a sound device, made the same on every machine: SDL is given an
+// audio driver it does not have. The program itself refuses to start without sound;
+// the start script sees that beforehand and starts it on SDL's dummy driver.
+TEST(Programm, OhneAudiogeraetStartetDasSkriptOhneKlaenge) {
+    TXServer x;
+    if (!x.starten() || QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty())
+        GTEST_SKIP() << "Xvfb oder xdotool fehlt (scripts/setup.sh installiert beide)";
+    QTemporaryDir heim;
+    const QString demo = heim.path() + "/Demo";
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("DISPLAY", x.anzeige);
+    env.insert("HOME", heim.path());
+    env.insert("XDG_CONFIG_HOME", heim.path() + "/.config");
+    env.insert("XDG_DATA_HOME", heim.path() + "/.local/share");
+    env.insert("XDG_RUNTIME_DIR", heim.path());
+    env.insert("QT_QPA_PLATFORM", "xcb");
+    env.insert("TAVRION_DEMO", demo);
+    env.insert("SDL_AUDIODRIVER", "keins");
+    env.remove("TAVRION_STUMM");
+    const auto fensterDa = [&](const QString& titel) {
+        QElapsedTimer t;
+        t.start();
+        while (t.elapsed() < 20000) {
+            QProcess p;
+            p.setProcessEnvironment(env);
+            p.start(QStringLiteral("xdotool"), {"search", "--onlyvisible", "--name", titel});
+            p.waitForFinished(10000);
+            if (!p.readAllStandardOutput().trimmed().isEmpty())
+                return true;
+            QThread::msleep(50);
+        }
+        return false;
+    };
+    const auto taste = [&](const char* k) {
+        QProcess p;
+        p.setProcessEnvironment(env);
+        p.start(QStringLiteral("xdotool"), {"key", k});
+        p.waitForFinished(10000);
+    };
+
+    // The check: 1 and SDL's reason without a device, 0 with one.
+    for (const char* treiber : {"keins", "dummy"}) {
+        QProcessEnvironment e = env;
+        e.insert("SDL_AUDIODRIVER", treiber);
+        QProcess pruefen;
+        pruefen.setProcessEnvironment(e);
+        pruefen.start(bin("tavrion"), {"--audio-pruefen"});
+        ASSERT_TRUE(pruefen.waitForFinished(15000));
+        const bool da = QByteArrayView(treiber) == "dummy";
+        EXPECT_EQ(pruefen.exitCode(), da ? 0 : 1) << treiber;
+        EXPECT_EQ(pruefen.readAllStandardOutput().startsWith("fehler: "), !da) << treiber;
+    }
+
+    // The program alone keeps its rule: the error box, and no start.
+    {
+        QProcess tavrion;
+        tavrion.setProcessEnvironment(env);
+        tavrion.start(bin("tavrion"), {"PFAD:" + demo});
+        ASSERT_TRUE(fensterDa(QStringLiteral("Fehler!")));
+        taste("Return");
+        ASSERT_TRUE(tavrion.waitForFinished(15000));
+        EXPECT_EQ(tavrion.exitCode(), 1);
+        EXPECT_FALSE(QFileInfo::exists(demo));
+    }
+
+    // The script says so and starts silently: the first question of the start-up comes.
+    QProcess skript;
+    skript.setProcessEnvironment(env);
+    skript.start(QStringLiteral("bash"),
+                 {QStringLiteral(TAVRION_QUELLE "/scripts/programm-starten.sh"), bin("tavrion")});
+    // Sound comes first in the start-up: past it, the question shows it opened.
+    ASSERT_TRUE(fensterDa(QStringLiteral("Frage:")));
+    taste("Escape"); // the root folder is not created, and the program ends
+    ASSERT_TRUE(skript.waitForFinished(15000));
+    EXPECT_EQ(skript.exitCode(), 1);
+    EXPECT_FALSE(QFileInfo::exists(demo));
+    const QString ausgabe = QString::fromUtf8(skript.readAllStandardOutput());
+    EXPECT_TRUE(ausgabe.contains(QStringLiteral("Kein Audiogerät zu öffnen (fehler: ")))
+        << ausgabe.toStdString();
+    EXPECT_TRUE(ausgabe.contains(QStringLiteral("Tavrion startet ohne Klänge.")))
+        << ausgabe.toStdString();
 }
 
 TEST(Programm, AutotextInEinemAnderenProgramm) {

@@ -165,3 +165,31 @@ TEST_F(Startordner, FalscheVersionUndFehlendeStf) {
     EXPECT_FALSE(a->Ausfuehren());
     EXPECT_EQ(antworten.texte(), QStringList{"Datei " + persoenlich + "Tavrion.stf konnte nicht gefunden werden."});
 }
+
+TEST_F(Startordner, StummschaltungSagtEsImStatusmemo) {
+    QDir().mkpath(wurzel);
+    const QByteArray vorher = qgetenv("TAVRION_STUMM");
+    const bool warGesetzt = qEnvironmentVariableIsSet("TAVRION_STUMM");
+    struct Fall {
+        const char* wert; // nullptr: not set
+        bool stumm;
+    };
+    for (const Fall& f : {Fall{nullptr, false}, Fall{"", false}, Fall{"0", false}, Fall{"1", true},
+                          Fall{"ja", true}}) {
+        if (f.wert)
+            qputenv("TAVRION_STUMM", f.wert);
+        else
+            qunsetenv("TAVRION_STUMM");
+        TAntwortVorrat antworten;
+        auto a = ablauf();
+        ASSERT_TRUE(a->Ausfuehren());
+        EXPECT_EQ(
+            a->StatusHinweise.count(QStringLiteral("Kein Audiogerät: Tavrion läuft ohne Klänge")),
+            f.stumm ? 1 : 0)
+            << (f.wert ? f.wert : "(nicht gesetzt)");
+    }
+    if (warGesetzt)
+        qputenv("TAVRION_STUMM", vorher);
+    else
+        qunsetenv("TAVRION_STUMM");
+}

@@ -161,6 +161,20 @@ protected:
         std::memcpy(dat.data() + 1376, &s, 1376);
         m.schreiben("anwender_020.dat", dat);
     }
+    // Signs in by the short name's letter and the password, under the rule of the
+    // tenant's "mandant.ini", as the program does.
+    std::unique_ptr<TAnwender> anmelden(Qt::Key k, const QString& passwort) {
+        TFahrer fahrer;
+        fahrer.bei<TAnwenderWaehlenFormular>([k](TAnwenderWaehlenFormular*) { taste(k); });
+        if (!passwort.isEmpty())
+            fahrer.bei<TPasswortFormular>([passwort](TPasswortFormular*) {
+                tippen(passwort);
+                taste(Qt::Key_Return);
+            });
+        const QString wurzel = m.wurzel.path();
+        return Anmelden(m.umgebung, QStringLiteral("Tavrion V1.70"), nullptr,
+                        [wurzel] { return KennwoerterVerschluesselt(wurzel); });
+    }
     AnwenderSatz satz(int nummer) {
         AnwenderSatz s;
         std::memcpy(&s, m.lesen("anwender_020.dat").constData() + (nummer - 1) * 1376, 1376);
@@ -256,6 +270,184 @@ TEST_F(Anmeldung, AltesKlartextpasswortWirdGehashtUndFalschesEndet) {
         EXPECT_TRUE(Passwort::IstGehasht(satz(2).Passwort));
         EXPECT_TRUE(Passwort::Pruefen(satz(2).Passwort, QStringLiteral("alt")));
     }
+}
+
+// A tenant of the older program: its "mandant.ini" knows nothing of hashing, and older
+// copies on the same data still sign in with plain passwords.
+TEST_F(Anmeldung, BestehenderMandantBehaeltKlartextpasswoerter) {
+    fuenfAnwender();
+    m.schreiben("../mandant.ini", "[Mandant]\r\nName=Sehhilfe Alt\r\n");
+    const auto kFeld = [&] {
+        const AnwenderSatz s = satz(2);
+        return QByteArray(reinterpret_cast<const char*>(&s.Passwort), 31);
+    };
+    const QByteArray kVorher = kFeld();
+    ASSERT_EQ(kVorher.left(4), QByteArray("\x03") + "alt"); // length byte, then the text
+
+    // Plain stored, hashed stored: both sign in; K's bytes survive sign-in and the save
+    // of his own settings at the end of the run.
+    for (auto [k, passwort] : {std::pair{Qt::Key_K, "alt"}, std::pair{Qt::Key_M, "neu"}}) {
+        std::unique_ptr<TAnwender> a = anmelden(k, QString::fromLatin1(passwort));
+        ASSERT_NE(a, nullptr) << passwort;
+        a->AktuellerAnwender().LetztesModul = 2;
+        ASSERT_TRUE(a->AktuellenSpeichern().ok());
+        EXPECT_EQ(kFeld(), kVorher) << passwort;
+    }
+    EXPECT_TRUE(Passwort::IstGehasht(satz(3).Passwort));
+
+    // The administration: a new password for X is stored plain, one that older copies
+    // cannot store is refused without quoting it; "Fertig" leaves K's bytes alone.
+    std::unique_ptr<TAnwender> a = anmelden(Qt::Key_A, QString());
+    ASSERT_NE(a, nullptr);
+    TFahrer fahrer;
+    fahrer.bei<TAnwenderFormular>([&](TAnwenderFormular* w) {
+        w->liAnwender->setFocus();
+        w->liAnwender->setCurrentItem(w->liAnwender->topLevelItem(4));
+        taste(Qt::Key_Return);
+        druecken(w->scOk);
+    });
+    fahrer.bei<TAnwendereigenschaftenFormular>([&](TAnwendereigenschaftenFormular* w) {
+        w->edPasswort->setFocus();
+        tippen(QStringLiteral("Ωmega"));
+        taste(Qt::Key_Return);
+        EXPECT_EQ(antworten.texte(),
+                  QStringList{"Dieses Paßwort können ältere Tavrion-Versionen nicht speichern: Es "
+                              "ist länger als 30 Zeichen oder enthält ein Zeichen, das sie nicht "
+                              "kennen. Bitte ein anderes wählen."});
+        EXPECT_EQ(QApplication::focusWidget(), w->edPasswort);
+        taste(Qt::Key_A, Qt::ControlModifier);
+        tippen(QStringLiteral("Kaffee-Pause 7€"));
+        taste(Qt::Key_Return);
+    });
+    EXPECT_TRUE(AnwenderverwaltungOeffnen(nullptr, *a));
+    EXPECT_EQ(kFeld(), kVorher);
+    EXPECT_TRUE(Passwort::IstKlartext(satz(5).Passwort));
+    EXPECT_EQ(satz(5).Passwort.text(), QStringLiteral("Kaffee-Pause 7€"));
+    EXPECT_TRUE(Passwort::IstGehasht(satz(3).Passwort));
+    antworten.leeren();
+    a.reset();
+    EXPECT_NE(anmelden(Qt::Key_X, QStringLiteral("Kaffee-Pause 7€")), nullptr);
+    EXPECT_FALSE(KennwoerterVerschluesselt(m.wurzel.path()));
+}
+
+// The administrator switches the tenant to hashing: asked first, then every password of
+// the file hashed at once, merged with what another workstation saved meanwhile.
+TEST_F(Anmeldung, UmstellungVerschluesseltAlleUndAlleMeldenSichAn) {
+    fuenfAnwender();
+    const QByteArray ini = "; von Hand gepflegt\r\n[Mandant]\r\nName=Sehhilfe Alt\r\n\r\n"
+                           "[Banken]\r\nBank0IBAN=DE12\r\n";
+    m.schreiben("../mandant.ini", ini);
+    const QString wurzel = m.wurzel.path();
+    TAnwender admin(m.umgebung);
+    admin.KennwortregelSetzen([wurzel] { return KennwoerterVerschluesselt(wurzel); });
+    admin.Laden();
+    admin.AnmeldenAls(1);
+    {
+        // Another workstation, still plain, gives X a password after the administrator
+        // loaded the users.
+        TAnwender anderer(m.umgebung);
+        anderer.KennwortregelSetzen([wurzel] { return KennwoerterVerschluesselt(wurzel); });
+        anderer.Laden();
+        ASSERT_TRUE(anderer.PasswortSetzen(anderer.AnwenderMitNummer(5), "Kaffee").ok());
+        ASSERT_TRUE(anderer.AlleSpeichern().ok());
+        ASSERT_TRUE(Passwort::IstKlartext(satz(5).Passwort));
+    }
+    QString konverter;
+    TArbeitsplatzwerte werte{QStringLiteral("Tavrion V1.70"), QStringLiteral("/opt/tavrion"),
+                             wurzel + "/autostart", wurzel + "/mandant.ini", &konverter};
+    werte.wurzel = wurzel;
+    werte.anwender = &admin;
+    const QString frage =
+        "Sollen alle Kennwörter ab jetzt verschlüsselt gespeichert werden?\r\n\r\nDanach kann "
+        "sich kein Anwender mit Kennwort mehr an einer älteren Tavrion-Version anmelden, die "
+        "noch mit diesen Daten arbeitet. Das gilt für alle Arbeitsplätze und lässt sich nicht "
+        "rückgängig machen.";
+    for (int antwort : {mrNein, mrJa}) {
+        antworten.leeren();
+        antworten.antworten(antwort);
+        TAllgemeineEinstellungenFormular w(nullptr, werte);
+        ASSERT_TRUE(zeigen(w));
+        EXPECT_EQ(ZugaenglichkeitPruefen(&w), QStringList());
+        EXPECT_FALSE(w.chKennwoerter->isChecked());
+        druecken(w.chKennwoerter);
+        taste(Qt::Key_Return);
+        EXPECT_EQ(antworten.texte(), QStringList{frage});
+        if (antwort == mrNein) {
+            // Nothing changed; the window stays, the box unchecked and in focus.
+            EXPECT_TRUE(w.isVisible());
+            EXPECT_FALSE(w.chKennwoerter->isChecked());
+            EXPECT_EQ(QApplication::focusWidget(), w.chKennwoerter);
+            EXPECT_EQ(m.lesen("../mandant.ini"), ini);
+            EXPECT_TRUE(Passwort::IstKlartext(satz(2).Passwort));
+            taste(Qt::Key_Escape);
+        } else {
+            EXPECT_EQ(w.result(), QDialog::Accepted);
+        }
+    }
+    EXPECT_EQ(m.lesen("../mandant.ini"),
+              QByteArray("; von Hand gepflegt\r\n[Mandant]\r\nName=Sehhilfe Alt\r\n"
+                         "KennwoerterVerschluesselt=1\r\n\r\n[Banken]\r\nBank0IBAN=DE12\r\n"));
+    for (int n = 1; n <= 5; ++n) {
+        const AnwenderSatz s = satz(n);
+        EXPECT_FALSE(Passwort::IstKlartext(s.Passwort)) << n;
+        EXPECT_EQ(QByteArray(s.Passwort.zeichen, 30).indexOf("Kaffee"), -1) << n;
+    }
+    EXPECT_TRUE(Passwort::IstGehasht(satz(5).Passwort)); // the other workstation's kept
+
+    // Everybody signs in as before; a wrong password still ends the program.
+    for (auto [k, passwort] :
+         {std::pair{Qt::Key_K, "alt"}, std::pair{Qt::Key_M, "neu"}, std::pair{Qt::Key_X, "Kaffee"}})
+        EXPECT_NE(anmelden(k, QString::fromLatin1(passwort)), nullptr) << passwort;
+    antworten.leeren();
+    EXPECT_EQ(anmelden(Qt::Key_K, QStringLiteral("Alt")), nullptr);
+    EXPECT_EQ(antworten.texte(), QStringList{"Hihihi! Falsch!"});
+    antworten.leeren();
+
+    // Once on, the window does not switch it off.
+    TAllgemeineEinstellungenFormular w(nullptr, werte);
+    ASSERT_TRUE(zeigen(w));
+    EXPECT_TRUE(w.chKennwoerter->isChecked());
+    druecken(w.chKennwoerter);
+    taste(Qt::Key_Return);
+    ASSERT_EQ(antworten.texte().size(), 1);
+    EXPECT_TRUE(antworten.texte()[0].startsWith(QStringLiteral(
+        "Die Kennwörter werden schon verschlüsselt gespeichert, und das bleibt so")));
+    EXPECT_TRUE(w.isVisible());
+    EXPECT_TRUE(w.chKennwoerter->isChecked());
+    taste(Qt::Key_Return);
+    EXPECT_EQ(w.result(), QDialog::Accepted);
+    EXPECT_TRUE(KennwoerterVerschluesselt(wurzel));
+}
+
+// A tenant this program creates hashes from its very first user on.
+TEST_F(Anmeldung, NeuerMandantVerschluesseltVomErstenAnwenderAn) {
+    ASSERT_TRUE(MandantAnlegen(m.wurzel.path(), QStringLiteral("Sehhilfe Neu")).ok());
+    TFahrer fahrer;
+    fahrer.bei<TAnwenderFormular>([&](TAnwenderFormular* w) {
+        druecken(w->scHinzufuegen);
+        druecken(w->scOk);
+    });
+    fahrer.bei<TAnwendereigenschaftenFormular>([](TAnwendereigenschaftenFormular* w) {
+        tippen(QStringLiteral("b"));
+        taste(Qt::Key_Tab);
+        tippen(QStringLiteral("Bea Ahrens"));
+        w->edPasswort->setFocus();
+        tippen(QStringLiteral("Ωmega erlaubt"));
+        taste(Qt::Key_Return);
+    });
+    fahrer.bei<TAnwenderWaehlenFormular>([](TAnwenderWaehlenFormular*) { taste(Qt::Key_B); });
+    fahrer.bei<TPasswortFormular>([](TPasswortFormular*) {
+        tippen(QStringLiteral("Ωmega erlaubt"));
+        taste(Qt::Key_Return);
+    });
+    const QString wurzel = m.wurzel.path();
+    std::unique_ptr<TAnwender> a = Anmelden(m.umgebung, QStringLiteral("Tavrion V1.70"), nullptr,
+                                            [wurzel] { return KennwoerterVerschluesselt(wurzel); });
+    ASSERT_NE(a, nullptr);
+    EXPECT_TRUE(Passwort::IstGehasht(satz(1).Passwort));
+    EXPECT_TRUE(Passwort::Pruefen(satz(1).Passwort, QStringLiteral("Ωmega erlaubt")));
+    EXPECT_EQ(antworten.texte(),
+              QStringList{"Zunächst müssen Sie mindestens einen Anwender festlegen."});
 }
 
 TEST_F(Anmeldung, BuchstabenVorauswahlUndAbbrechen) {

@@ -109,7 +109,7 @@ TEST(Einstellungen, NeueMandantendatei) {
         f.readAll(),
         QByteArray("[Mandant]\r\nName=Blindenhilfe Gie\xdf"
                    "en, S\xfc"
-                   "d\r\n\r\n"
+                   "d\r\nKennwoerterVerschluesselt=1\r\n\r\n"
                    "[EMailSenden]\r\nAbsendername=\r\nAbsenderEmail=\r\nPostausgangsserver=\r\n"
                    "Port=0\r\nBenutzername=\r\nPasswort=\r\n\r\n"
                    "[EmailEmpfangen]\r\nPosteingangsserver=\r\nPort=0\r\nBenutzername=\r\n"
@@ -129,6 +129,56 @@ TEST(Einstellungen, NeueMandantendatei) {
     EXPECT_FALSE(st.ok());
     EXPECT_TRUE(st.text().contains(wurzel + "/gibt/es/nicht/mandant.ini"))
         << st.text().toStdString();
+}
+
+TEST(Einstellungen, EinWertGesetztDerRestBleibtStehen) {
+    struct Fall {
+        const char* name;
+        QByteArray vorher, nachher;
+    };
+    const Fall faelle[] = {
+        {"Schlüssel da, anders geschrieben",
+         "; von Hand\r\n[mandant]\r\nname=A\r\nkennwoerterverschluesselt = "
+         "0\r\n\r\n[Banken]\r\nX=1\r\n",
+         "; von Hand\r\n[mandant]\r\nname=A\r\nkennwoerterverschluesselt "
+         "=1\r\n\r\n[Banken]\r\nX=1\r\n"},
+        {"Schlüssel fehlt: hinter den letzten Eintrag des Abschnitts",
+         "[Mandant]\r\nName=M\xfcller\r\nFremd=\"a,b\"\r\n; Kommentar\r\n\r\n[Banken]\r\nX=1\r\n",
+         "[Mandant]\r\nName=M\xfcller\r\nFremd=\"a,b\"\r\nKennwoerterVerschluesselt=1\r\n"
+         "; Kommentar\r\n\r\n[Banken]\r\nX=1\r\n"},
+        {"Abschnitt fehlt, letzte Zeile ohne Ende", "[Banken]\r\nX=1",
+         "[Banken]\r\nX=1\r\n\r\n[Mandant]\r\nKennwoerterVerschluesselt=1\r\n"},
+        {"Abschnitt doppelt, Schlüssel im zweiten",
+         "[Mandant]\r\nName=A\r\n[Banken]\r\n[MANDANT]\r\nKennwoerterVerschluesselt=0\r\n",
+         "[Mandant]\r\nName=A\r\n[Banken]\r\n[MANDANT]\r\nKennwoerterVerschluesselt=1\r\n"},
+        {"Abschnitt doppelt, Schlüssel fehlt", "[Mandant]\nName=A\n[Banken]\n[Mandant]\nB=2\n",
+         "[Mandant]\nName=A\nKennwoerterVerschluesselt=1\r\n[Banken]\n[Mandant]\nB=2\n"},
+        {"leere Datei", "", "[Mandant]\r\nKennwoerterVerschluesselt=1\r\n"},
+    };
+    QTemporaryDir ordner;
+    const QString pfad = ordner.path() + "/mandant.ini";
+    const auto rechte = QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup;
+    for (const Fall& f : faelle) {
+        QFile::remove(pfad);
+        schreiben(pfad, f.vorher);
+        // Rights as an administrator gave them: the staff group reads, nobody else.
+        ASSERT_TRUE(QFile::setPermissions(pfad, rechte));
+        EXPECT_FALSE(KennwoerterVerschluesselt(ordner.path())) << f.name;
+        ASSERT_TRUE(KennwoerterVerschluesseltEinschalten(ordner.path()).ok()) << f.name;
+        QFile d(pfad);
+        ASSERT_TRUE(d.open(QIODevice::ReadOnly));
+        EXPECT_EQ(d.readAll(), f.nachher) << f.name;
+        EXPECT_EQ(QFile::permissions(pfad) & ~(QFile::ReadUser | QFile::WriteUser), rechte)
+            << f.name;
+        EXPECT_TRUE(KennwoerterVerschluesselt(ordner.path())) << f.name;
+        EXPECT_EQ(QDir(ordner.path()).entryList(QDir::Files), QStringList{"mandant.ini"});
+    }
+    // No file: a failure naming it, and nothing created.
+    QFile::remove(pfad);
+    const TStatus st = KennwoerterVerschluesseltEinschalten(ordner.path());
+    EXPECT_FALSE(st.ok());
+    EXPECT_TRUE(st.text().contains(pfad)) << st.text().toStdString();
+    EXPECT_FALSE(QFile::exists(pfad));
 }
 
 TEST(Einstellungen, LetzterAnwenderUndKonverterProDesktopBenutzer) {

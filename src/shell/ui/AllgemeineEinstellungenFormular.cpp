@@ -1,6 +1,7 @@
 #include "AllgemeineEinstellungenFormular.h"
 
 #include "Meldungen.h"
+#include "shell/Anwender.h"
 #include "shell/Arbeitsplatz.h"
 #include "shell/Festeinstellungen.h"
 
@@ -20,6 +21,8 @@ TAllgemeineEinstellungenFormular::TAllgemeineEinstellungenFormular(QWidget* elte
     setObjectName(QStringLiteral("AllgemeineEinstellungenFormular"));
     chAutostart = new QCheckBox(QStringLiteral("Tavrion mit &Windows starten?"), this);
     chAutostart->setObjectName(QStringLiteral("chAutostart"));
+    chKennwoerter = new QCheckBox(QStringLiteral("&Kennwörter verschlüsselt speichern"), this);
+    chKennwoerter->setObjectName(QStringLiteral("chKennwoerter"));
     auto* lbRtfc = new QLabel(QStringLiteral("&Pfad zu RTFC:"), this);
     edRtfc = new QLineEdit(this);
     edRtfc->setObjectName(QStringLiteral("edRtfc"));
@@ -32,6 +35,7 @@ TAllgemeineEinstellungenFormular::TAllgemeineEinstellungenFormular(QWidget* elte
     // Read with the window, so the screen reader says it when the window opens.
     lbStatus->setFocusPolicy(Qt::NoFocus);
     Inhalt()->addWidget(chAutostart);
+    Inhalt()->addWidget(chKennwoerter);
     Inhalt()->addWidget(lbRtfc);
     auto* zeile = new QHBoxLayout();
     zeile->addWidget(edRtfc, 1);
@@ -42,6 +46,13 @@ TAllgemeineEinstellungenFormular::TAllgemeineEinstellungenFormular(QWidget* elte
 
     const TAutostart autostart(werte_.autostartordner, werte_.programmtitel, werte_.programmpfad);
     chAutostart->setChecked(autostart.Vorhanden());
+    if (werte_.wurzel.isEmpty() || !werte_.anwender) {
+        chKennwoerter->hide();
+    } else if (KennwoerterVerschluesselt(werte_.wurzel)) {
+        chKennwoerter->setChecked(true);
+        chKennwoerter->setAccessibleDescription(
+            QStringLiteral("Eingeschaltet für alle Arbeitsplätze; lässt sich nicht ausschalten."));
+    }
     const QString pfad = werte_.konverterpfad ? *werte_.konverterpfad : QString();
     edRtfc->setText(!pfad.isEmpty() && QFileInfo(pfad).isFile() ? pfad : NichtGefunden());
     edRtfc->setModified(false);
@@ -69,7 +80,50 @@ TAllgemeineEinstellungenFormular::TAllgemeineEinstellungenFormular(QWidget* elte
     chAutostart->setFocus();
 }
 
+// The tenant's password switch, first: it is the one step that may be refused.
+bool TAllgemeineEinstellungenFormular::kennwoerterPruefen() {
+    if (chKennwoerter->isHidden())
+        return true;
+    const auto zurueck = [this](bool an) {
+        chKennwoerter->setChecked(an);
+        chKennwoerter->setFocus();
+        return false;
+    };
+    // Asked anew: another workstation may have switched it on since the window opened.
+    const bool schonAn = KennwoerterVerschluesselt(werte_.wurzel);
+    if (schonAn && !chKennwoerter->isChecked()) {
+        Information(QStringLiteral(
+            "Die Kennwörter werden schon verschlüsselt gespeichert, und das bleibt so: Aus "
+            "einem verschlüsselten Kennwort wird kein lesbares mehr, ältere Tavrion-Versionen "
+            "könnten diese Anwender also ohnehin nicht mehr anmelden."));
+        return zurueck(true);
+    }
+    if (schonAn || !chKennwoerter->isChecked())
+        return true;
+    if (Frage(QStringLiteral(
+            "Sollen alle Kennwörter ab jetzt verschlüsselt gespeichert werden?\r\n\r\n"
+            "Danach kann sich kein Anwender mit Kennwort mehr an einer älteren Tavrion-Version "
+            "anmelden, die noch mit diesen Daten arbeitet. Das gilt für alle Arbeitsplätze und "
+            "lässt sich nicht rückgängig machen.")) != mrJa)
+        return zurueck(false);
+    if (const TStatus st = KennwoerterVerschluesseltEinschalten(werte_.wurzel); !st.ok()) {
+        Fehler(st.text());
+        return zurueck(false);
+    }
+    // The whole-file save merges with what other workstations wrote and, under the rule
+    // now on, hashes every password in the file.
+    if (const TStatus st = werte_.anwender->AlleSpeichern(); !st.ok())
+        Fehler(QStringLiteral("Die Kennwörter werden ab jetzt verschlüsselt gespeichert, "
+                              "aber die vorhandenen ließen sich gerade nicht alle umstellen: "
+                              "%1\r\nDas geschieht beim nächsten \"Fertig\" der "
+                              "Anwenderverwaltung und bei jeder Anmeldung.")
+                   .arg(st.text()));
+    return true;
+}
+
 bool TAllgemeineEinstellungenFormular::OkPruefen() {
+    if (!kennwoerterPruefen())
+        return false;
     const TAutostart autostart(werte_.autostartordner, werte_.programmtitel, werte_.programmpfad);
     TStatus st;
     if (chAutostart->isChecked())

@@ -8,6 +8,7 @@ class QCheckBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class TAnwender;
 
 // What the workstation settings work on: the autostart entry of this desktop user, the
 // program-wide converter path, and the tenant file whose access rights are checked.
@@ -17,15 +18,23 @@ struct TArbeitsplatzwerte {
     QString autostartordner;          // usually Sonderordner(TSonderordner::Autostart)
     QString mandantpfad;              // "mandant.ini" of the root folder
     QString* konverterpfad = nullptr; // the program-wide value, saved at the end of the run
+    // The tenant's root folder and user store, for the switch to hashed passwords;
+    // without them the window does not offer it.
+    QString wurzel{};
+    TAnwender* anwender = nullptr;
 };
 
-// "Allgemeine Einstellungen" (administrators): start with the desktop, and where the
-// outside Braille converter is.
+// "Allgemeine Einstellungen" (administrators): start with the desktop, where the outside
+// Braille converter is, and the tenant's switch "Kennwörter verschlüsselt speichern".
+// That switch holds for every workstation of the tenant; switching it on asks first
+// (older copies of the program can then no longer sign in users with a password) and
+// hashes every password of the user file at once. Once on, it stays on.
 class TAllgemeineEinstellungenFormular : public TbDialog {
 public:
     TAllgemeineEinstellungenFormular(QWidget* eltern, const TArbeitsplatzwerte& werte);
 
     QCheckBox* chAutostart = nullptr;
+    QCheckBox* chKennwoerter = nullptr;
     QLineEdit* edRtfc = nullptr;
     QPushButton* scDurchsuchen = nullptr;
     QLabel* lbStatus = nullptr;
@@ -39,5 +48,6 @@ protected:
     bool OkPruefen() override;
 
 private:
+    bool kennwoerterPruefen();
     TArbeitsplatzwerte werte_;
 };

@@ -12,10 +12,12 @@
 #include "shell/Passwort.h"
 
 std::unique_ptr<TAnwender> Anmelden(std::shared_ptr<const TStoreUmgebung> umgebung,
-                                    const QString& programmtitel, QWidget* eltern) {
+                                    const QString& programmtitel, QWidget* eltern,
+                                    std::function<bool()> kennwortregel) {
     std::unique_ptr<TAnwender> anwender;
     try {
         anwender = std::make_unique<TAnwender>(std::move(umgebung));
+        anwender->KennwortregelSetzen(std::move(kennwortregel));
         anwender->Laden();
     } catch (const StoreFehler&) {
         Fehler(QStringLiteral("Fehler beim Erstellen der Anwenderklasse!"));
@@ -46,7 +48,7 @@ std::unique_ptr<TAnwender> Anmelden(std::shared_ptr<const TStoreUmgebung> umgebu
     const bool klartext = Passwort::IstKlartext(a.Passwort);
     anwender->AnmeldenAls(nummer);
     // An old plain password leaves the file with this first write.
-    if (klartext) {
+    if (klartext && anwender->KennwoerterVerschluesselt()) {
         if (const TStatus st = anwender->AktuellenSpeichern(); !st.ok())
             Fehler(st.text());
     }

@@ -4,6 +4,7 @@
 #include "store/Umgebung.h"
 
 #include <QString>
+#include <functional>
 #include <memory>
 
 class QWidget;
@@ -17,8 +18,11 @@ class TAnwender;
 // asks for his password, once. Returns the store with the signed-in user
 // (`AktuellerAnwender`), whose sound switch now governs the sound engine; nullptr when
 // the user cancelled or the password was wrong (the program then ends).
+// `kennwortregel`: whether the tenant stores passwords hashed (TAnwender::
+// KennwortregelSetzen); an old plain password is hashed at sign-in only then.
 std::unique_ptr<TAnwender> Anmelden(std::shared_ptr<const TStoreUmgebung> umgebung,
-                                    const QString& programmtitel, QWidget* eltern = nullptr);
+                                    const QString& programmtitel, QWidget* eltern = nullptr,
+                                    std::function<bool()> kennwortregel = {});
 
 // Picks an active user; with `fuerAlle` the last row "für alle!" gives 255. 0 when
 // cancelled.

@@ -3,7 +3,6 @@
 #include "Meldungen.h"
 #include "shell/Anwender.h"
 #include "shell/Module.h"
-#include "shell/Passwort.h"
 
 #include <QCheckBox>
 #include <QFormLayout>
@@ -89,8 +88,8 @@ bool TAnwendereigenschaftenFormular::OkPruefen() {
         if (i != index_ && anwender_.Eintrag(i).KuerzelText().toUpper() == kuerzel)
             return fehler(QStringLiteral("Dieses Anwenderkürzel existiert bereits."), edKuerzel);
     }
-    // The password is hashed from any text and never quoted in a message, so only the
-    // fields that are stored as text are checked.
+    // The password is never quoted in a message; the store checks it in the form the
+    // tenant keeps passwords in.
     const struct {
         QLineEdit* ed;
         const char* feld;
@@ -101,8 +100,10 @@ bool TAnwendereigenschaftenFormular::OkPruefen() {
     }
 
     TAnwenderI& a = anwender_.Eintrag(index_);
-    if (edPasswort->isModified() && !Passwort::Setzen(a.Passwort, edPasswort->text()))
-        return fehler(QStringLiteral("Das Paßwort lässt sich nicht verschlüsseln."), edPasswort);
+    if (edPasswort->isModified()) {
+        if (const TStatus st = anwender_.PasswortSetzen(a, edPasswort->text()); !st.ok())
+            return fehler(st.text(), edPasswort);
+    }
     a.Kuerzel.setzen(kuerzel);
     a.Name.setzen(edName->text());
     a.Spitzname.setzen(edSpitzname->text());
