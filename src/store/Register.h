@@ -75,6 +75,7 @@ struct TRegisterArt {
 template <class Item> class TRegister : public TSortableCollection {
 public:
     using Satz = typename Item::Satz;
+    using Element = Item;
     static constexpr std::int64_t SatzGroesse = sizeof(Satz);
     static constexpr bool HatTexte = Item::Texte.size() > 0;
 

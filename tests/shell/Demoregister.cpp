@@ -26,7 +26,7 @@ TDemoeigenschaftenFormular::TDemoeigenschaftenFormular(TDemoHauptFormular& liste
                                                        std::shared_ptr<TDemoBearbeitung> bearbeitung,
                                                        const QString& titel)
     : TbEigenschaftenFormular(liste.Fensterliste()), Bearbeitung(std::move(bearbeitung)) {
-    const TDemo& eintrag = Bearbeitung->kopie;
+    const TDemo& eintrag = Bearbeitung->satz;
     setObjectName(QStringLiteral("DemoeigenschaftenFormular"));
     setWindowTitle(titel);
     edName = new QLineEdit(this);
@@ -43,7 +43,7 @@ TDemoeigenschaftenFormular::TDemoeigenschaftenFormular(TDemoHauptFormular& liste
     Felder()->addRow(lbName, edName);
     Felder()->addRow(lbMenge, edMenge);
     KopfzeileSetzen(eintrag.Zeitstempel, QStringLiteral("Anwender %1").arg(eintrag.Bearbeiter));
-    BemerkungSetzen(Bearbeitung->bemerkung);
+    BemerkungSetzen(Bearbeitung->texte.value(0));
     setTabOrder(edName, edMenge);
     setTabOrder(edMenge, meBemerkung);
     edName->setFocus();
@@ -61,12 +61,12 @@ bool TDemoeigenschaftenFormular::EingabenPruefen() {
 }
 
 void TDemoeigenschaftenFormular::Uebernehmen() {
-    TDemo& k = Bearbeitung->kopie;
+    TDemo& k = Bearbeitung->satz;
     k.Name.setzen(TextUebernehmen(k.Name.text(), edName));
     k.Menge = ZahlUebernehmen(k.Menge, edMenge);
     if (BemerkungGeaendert()) {
         Geaendert = true;
-        Bearbeitung->bemerkung = meBemerkung->Text();
+        Bearbeitung->texte = QStringList{meBemerkung->Text()};
     }
 }
 
@@ -116,36 +116,20 @@ void TDemoHauptFormular::EintragAnzeigen() {
 }
 
 void TDemoHauptFormular::FormularOeffnen(int index, const QString& titel, bool neu) {
-    const std::int32_t nummer = store_->Eintrag(index).Nummer;
-    auto bearbeitung = std::make_shared<TDemoBearbeitung>(TDemoBearbeitung{store_->Eintrag(index), store_->Text(index)});
-    auto* form = new TDemoeigenschaftenFormular(*this, bearbeitung, titel);
-    form->Index = index;
-    // Written back by its number while the form is open: an item that arrived meanwhile
-    // cannot take its place, and a refused save keeps the form with what was typed.
-    form->Zurueckschreiben = [this, bearbeitung](TSpeicherart art) {
-        bearbeitung->kopie.Zeitstempel = Datum::ausZeitpunkt(QDateTime::currentDateTime());
-        bearbeitung->kopie.Bearbeiter = static_cast<std::uint8_t>(anwender_);
-        return store_->KopieSpeichern(bearbeitung->kopie, {bearbeitung->bemerkung}, art);
+    TBearbeitungsschritte<TDemo> schritte;
+    schritte.vorSpeichern = [this](TDemo& d) {
+        d.Zeitstempel = Datum::ausZeitpunkt(QDateTime::currentDateTime());
+        d.Bearbeiter = static_cast<std::uint8_t>(anwender_);
     };
-    KindOeffnen(form, [this, nummer, neu, bearbeitung] {
-        if (Ergebnis != 1) {
-            const int i = store_->IndexVon(nummer);
-            if (neu && i >= 0 && i == store_->LetzterIndex())
-                store_->LetztenEntfernen();
-            ListeAktualisieren();
-            return;
-        }
-        if (const int i = store_->IndexVon(bearbeitung->kopie.Nummer); i >= 0)
-            Auswahl = i;
-        ListeAktualisieren();
-    });
+    Bearbeiten(
+        *store_, store_->Eintrag(index).Nummer, neu,
+        [this, titel](std::shared_ptr<TDemoBearbeitung> b) {
+            return new TDemoeigenschaftenFormular(*this, b, titel);
+        },
+        schritte);
 }
 
 void TDemoHauptFormular::EintragAendern() {
-    if (Zeilenzahl() == 0) {
-        Fehlerton();
-        return;
-    }
     FormularOeffnen(Auswahl, QStringLiteral("Eintrag ändern..."), false);
 }
 
@@ -157,10 +141,6 @@ void TDemoHauptFormular::EintragNeu() {
 }
 
 void TDemoHauptFormular::EintragKopieren() {
-    if (Zeilenzahl() == 0) {
-        Fehlerton();
-        return;
-    }
     const TDemo quelle = store_->Eintrag(Auswahl);
     const QString text = store_->Text(Auswahl);
     TDemo& d = store_->Neu();
@@ -173,10 +153,6 @@ void TDemoHauptFormular::EintragKopieren() {
 }
 
 void TDemoHauptFormular::akLoeschenExecute() {
-    if (Zeilenzahl() == 0) {
-        Fehlerton();
-        return;
-    }
     const TStatus st = store_->SperrenUndSpeichern(Auswahl, [](TDemo& d) { d.Geloescht = 1; });
     if (!st) {
         Fehler(st.text());

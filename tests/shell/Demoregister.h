@@ -42,12 +42,8 @@ public:
 
 class TDemoHauptFormular;
 
-// What the form edits: a copy of the record and its text. The list window keeps it
-// beyond the form's life and writes it back when the form was saved.
-struct TDemoBearbeitung {
-    TDemo kopie;
-    QString bemerkung;
-};
+// What the form edits: a copy of the record and its text.
+using TDemoBearbeitung = TKopie<TDemo>;
 
 class TDemoeigenschaftenFormular : public TbEigenschaftenFormular {
 public:

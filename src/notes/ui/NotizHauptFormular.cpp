@@ -100,10 +100,7 @@ void TNotizHauptFormular::ListeFuellen() {
     TAnwenderI& ich = anwender_.AktuellerAnwender();
     std::int32_t wieder = -1;
     std::int32_t& letzte = ich.LetzteNummer(TLetzteNummer::Notizen);
-    if (wiederNummer_ > 0) {
-        wieder = wiederNummer_;
-        wiederNummer_ = -1;
-    } else if (letzte != -1) {
+    if (letzte != -1) {
         wieder = letzte;
         letzte = -1;
     } else if (notizen_.Anzahl() > 0) {
@@ -163,50 +160,42 @@ void TNotizHauptFormular::Benachrichtigen(int an, const QString& text) {
 
 void TNotizHauptFormular::FormularOeffnen(std::int32_t nummer, bool neu,
                                           std::function<void(std::int32_t, bool)> danach) {
-    const int i = notizen_.IndexVon(nummer);
-    auto bearbeitung = std::make_shared<TNotizBearbeitung>(TNotizBearbeitung{notizen_.Eintrag(i), notizen_.Text(i)});
-    const TNotiz& n = bearbeitung->notiz;
-    auto* form = new TNotizeigenschaftenFormular(Fensterliste(), bearbeitung,
-                                                 neu ? TNotizeigenschaftenFormular::Modus::Neu
-                                                     : TNotizeigenschaftenFormular::Modus::Aendern,
-                                                 Name(n.HV), Name(n.Ersteller), dienste_.vorlagentext);
-    form->Eintragsname = QStringLiteral("Die Notiz");
-    form->Zurueckschreiben = [this, bearbeitung](TSpeicherart art) {
-        return Zurueckschreiben(*bearbeitung, art);
+    TBearbeitungsschritte<TNotiz> schritte;
+    schritte.zurueckschreiben = [this](TNotizBearbeitung& b, TSpeicherart art) {
+        return Zurueckschreiben(b, art);
     };
-    KindOeffnen(form, [this, bearbeitung, danach] {
-        const bool gespeichert = Ergebnis == 1;
-        if (danach) {
-            danach(bearbeitung->notiz.Nummer, gespeichert);
-            return;
-        }
-        if (gespeichert)
-            wiederNummer_ = bearbeitung->notiz.Nummer;
-        ListeAktualisieren();
-    });
+    schritte.danach = std::move(danach);
+    Bearbeiten(
+        notizen_, nummer, neu,
+        [this, neu](std::shared_ptr<TNotizBearbeitung> b) {
+            const TNotiz& n = b->satz;
+            auto* form = new TNotizeigenschaftenFormular(
+                Fensterliste(), b,
+                neu ? TNotizeigenschaftenFormular::Modus::Neu
+                    : TNotizeigenschaftenFormular::Modus::Aendern,
+                Name(n.HV), Name(n.Ersteller), dienste_.vorlagentext);
+            form->Eintragsname = QStringLiteral("Die Notiz");
+            return form;
+        },
+        std::move(schritte));
 }
 
 TStatus TNotizHauptFormular::Zurueckschreiben(TNotizBearbeitung& b, TSpeicherart art) {
-    const int i = notizen_.IndexVon(b.notiz.Nummer);
+    const int i = notizen_.IndexVon(b.satz.Nummer);
     // The addressee is not the form's to change.
     if (i >= 0)
-        b.notiz.HV = notizen_.Eintrag(i).HV;
+        b.satz.HV = notizen_.Eintrag(i).HV;
     // A new note for everybody is handed out once the form has closed.
-    if (b.notiz.HV == TNotiz::FuerAlle && i >= 0 && art == TSpeicherart::Normal) {
-        TNotiz& n = notizen_.Eintrag(i);
-        static_cast<NotizSatz&>(n) = b.notiz;
-        if (b.text != notizen_.Text(i))
-            notizen_.TextSetzen(i, b.text);
+    if (b.satz.HV == TNotiz::FuerAlle && i >= 0 && art == TSpeicherart::Normal) {
+        static_cast<NotizSatz&>(notizen_.Eintrag(i)) = b.satz;
+        if (b.texte.value(0) != notizen_.Text(i))
+            notizen_.TextSetzen(i, b.texte.value(0));
         return {};
     }
-    return notizen_.KopieSpeichern(b.notiz, {b.text}, art);
+    return notizen_.KopieSpeichern(b.satz, b.texte, art);
 }
 
 void TNotizHauptFormular::EintragAendern() {
-    if (notizen_.Anzahl() == 0) {
-        Fehlerton();
-        return;
-    }
     FormularOeffnen(notizen_.Eintrag(Auswahl).Nummer, false);
 }
 
@@ -260,8 +249,12 @@ void TNotizHauptFormular::Beantworten() {
             return;
         // The answered note goes only where its deleting is allowed: by its addressee.
         const int i = notizen_.IndexVon(alte);
-        if (i < 0 || notizen_.Eintrag(i).HV != anwender_.AktuellerAnwender().Nummer)
+        if (i < 0)
             return;
+        if (notizen_.Eintrag(i).HV != anwender_.AktuellerAnwender().Nummer) {
+            Fehler(QStringLiteral("Die Notiz kann nur vom ihrem HV gelöscht werden!"));
+            return;
+        }
         Melden(notizen_.SperrenUndSpeichern(i, [](TNotiz& a) { a.Geloescht = 1; }));
         ListeAktualisieren();
     });
@@ -270,18 +263,11 @@ void TNotizHauptFormular::Beantworten() {
 void TNotizHauptFormular::Abschliessen(std::int32_t nummer, bool gespeichert) {
     const bool neu = neuModus_;
     neuModus_ = false;
-    if (!gespeichert) {
-        // The new record stays locked in the file until the next reorganisation.
-        const int i = notizen_.IndexVon(nummer);
-        if (i >= 0 && i == notizen_.LetzterIndex())
-            notizen_.LetztenEntfernen();
-        ListeAktualisieren();
-        return;
-    }
-    const int i = notizen_.IndexVon(nummer);
+    const int i = gespeichert ? notizen_.IndexVon(nummer) : -1;
     if (i >= 0 && notizen_.Eintrag(i).HV == TNotiz::FuerAlle) {
-        Verteilen(i);
+        const std::int32_t eigene = Verteilen(i);
         ListeAktualisieren();
+        NummerWaehlen(notizen_, eigene);
         return;
     }
     // The form has saved it already.
@@ -289,13 +275,14 @@ void TNotizHauptFormular::Abschliessen(std::int32_t nummer, bool gespeichert) {
     if (hv != 0 && hv != anwender_.AktuellerAnwender().Nummer)
         Benachrichtigen(hv, neu ? QStringLiteral("Du hast eine neue Notiz von mir!")
                                 : QStringLiteral("Ich habe eine Notiz von dir beantwortet!"));
-    if (neu)
-        wiederNummer_ = nummer;
     ListeAktualisieren();
+    if (i >= 0 && neu)
+        NummerWaehlen(notizen_, nummer);
 }
 
-void TNotizHauptFormular::Verteilen(int index) {
+std::int32_t TNotizHauptFormular::Verteilen(int index) {
     const int ich = anwender_.AktuellerAnwender().Nummer;
+    std::int32_t eigene = -1;
     const QString text = notizen_.Text(index);
     const std::int32_t ersteNummer = notizen_.Eintrag(index).Nummer;
     bool erste = true;
@@ -325,8 +312,9 @@ void TNotizHauptFormular::Verteilen(int index) {
         vorlage = notizen_.Eintrag(i);
         Benachrichtigen(a.Nummer, QStringLiteral("Du hast eine neue Notiz von mir."));
         if (a.Nummer == ich)
-            Wiederfinden = i;
+            eigene = notizen_.Eintrag(i).Nummer;
     }
+    return eigene;
 }
 
 void TNotizHauptFormular::WichtigUmschalten() {
@@ -347,10 +335,6 @@ bool TNotizHauptFormular::Melden(const TStatus& st) {
 }
 
 void TNotizHauptFormular::akLoeschenExecute() {
-    if (notizen_.Anzahl() == 0) {
-        Fehlerton();
-        return;
-    }
     const TAnwenderI& ich = anwender_.AktuellerAnwender();
     if (notizen_.Eintrag(Auswahl).HV != ich.Nummer) {
         Fehler(QStringLiteral("Die Notiz kann nur vom ihrem HV gelöscht werden!"));

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "NotizeigenschaftenFormular.h"
 #include "shell/ui/ListenFormular.h"
 #include "store/Fehler.h"
 
@@ -8,7 +9,6 @@
 #include <optional>
 
 class TAnwender;
-struct TNotizBearbeitung;
 class TNotizen;
 
 // What the notes window needs from the rest of the program.
@@ -60,7 +60,8 @@ private:
     TStatus Zurueckschreiben(TNotizBearbeitung& b, TSpeicherart art);
     // After the form of a new note or a reply: save, hand out to everybody, tell them.
     void Abschliessen(std::int32_t nummer, bool gespeichert);
-    void Verteilen(int index);
+    // Hands a note for everybody out; the number of the signed-in user's own copy.
+    std::int32_t Verteilen(int index);
     void Benachrichtigen(int an, const QString& text);
     QString Kuerzel(int nummer);
     QString Name(int nummer);
@@ -69,6 +70,5 @@ private:
     TAnwender& anwender_;
     TNotizDienste dienste_;
     bool neuModus_ = false;
-    std::int32_t wiederNummer_ = -1; // the note to select after the next fill
     QString exportordner_;
 };

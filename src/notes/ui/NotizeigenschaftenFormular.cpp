@@ -18,7 +18,7 @@ TNotizeigenschaftenFormular::TNotizeigenschaftenFormular(TFensterliste& fensterl
                                                          std::function<std::optional<QString>(const QString&)> vorlagentext)
     : TbEigenschaftenFormular(fensterliste), bearbeitung_(std::move(bearbeitung)), vorlagentext_(std::move(vorlagentext)) {
     setObjectName(QStringLiteral("NotizeigenschaftenFormular"));
-    const TNotiz& n = bearbeitung_->notiz;
+    const TNotiz& n = bearbeitung_->satz;
     if (modus == Modus::Neu && n.HV == TNotiz::FuerAlle)
         setWindowTitle(QStringLiteral("Notiz für alle..."));
     else if (modus == Modus::Neu)
@@ -26,7 +26,7 @@ TNotizeigenschaftenFormular::TNotizeigenschaftenFormular(TFensterliste& fensterl
     else
         setWindowTitle(QStringLiteral("Notiz für %1 ändern").arg(hvName));
     lbBemerkung->setText(QStringLiteral("&Notiz:"));
-    BemerkungSetzen(bearbeitung_->text);
+    BemerkungSetzen(bearbeitung_->texte.value(0));
     KopfzeileSetzen(n.Zeitstempel, erstellerName);
 
     bearbeiten_vorlageEinfuegen = new QAction(QStringLiteral("Vorlage Einfügen"), this);
@@ -44,7 +44,7 @@ TNotizeigenschaftenFormular::TNotizeigenschaftenFormular(TFensterliste& fensterl
 void TNotizeigenschaftenFormular::Uebernehmen() {
     if (BemerkungGeaendert()) {
         Geaendert = true;
-        bearbeitung_->text = meBemerkung->Text();
+        bearbeitung_->texte = QStringList{meBemerkung->Text()};
     }
 }
 

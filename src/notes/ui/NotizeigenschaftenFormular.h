@@ -1,18 +1,15 @@
 #pragma once
 
 #include "notes/Notizen.h"
+#include "shell/ui/Bearbeitung.h"
 #include "shell/ui/EigenschaftenFormular.h"
 
 #include <functional>
 #include <memory>
 #include <optional>
 
-// What the note form edits: a copy of the note and its text. The list window keeps it
-// beyond the form's life and writes it back by the note's number.
-struct TNotizBearbeitung {
-    TNotiz notiz;
-    QString text;
-};
+// What the note form edits: a copy of the note and its text.
+using TNotizBearbeitung = TKopie<TNotiz>;
 
 class TNotizeigenschaftenFormular : public TbEigenschaftenFormular {
 public:

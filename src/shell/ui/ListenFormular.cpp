@@ -73,9 +73,10 @@ TbListenFormular::TbListenFormular(TFensterliste& fensterliste) : TGrundformular
     akWeitersuchen = aktion(this, "akWeitersuchen", QStringLiteral("Weitersuchen"), QKeySequence(Qt::Key_F3));
     akAktualisieren = aktion(this, "akAktualisieren", QStringLiteral("Aktualisieren"), QKeySequence(Qt::Key_F5));
     Verbinden(akNeu, [this] { EintragNeu(); });
-    Verbinden(akAendern, [this] { EintragAendern(); });
-    Verbinden(akKopieren, [this] { EintragKopieren(); });
-    Verbinden(akLoeschen, [this] { akLoeschenExecute(); });
+    // Change, copy and delete need a record: on an empty list only the error sound.
+    Verbinden(akAendern, [this] { mitEintrag([this] { EintragAendern(); }); });
+    Verbinden(akKopieren, [this] { mitEintrag([this] { EintragKopieren(); }); });
+    Verbinden(akLoeschen, [this] { mitEintrag([this] { akLoeschenExecute(); }); });
     Verbinden(akSuchen, [this] {
         QString text = Programmwerte().suchtext;
         if (!Texteingabe(QStringLiteral("Suchen nach..."), QStringLiteral("Suchtext:"), text, 30))
@@ -124,7 +125,7 @@ TbListenFormular::TbListenFormular(TFensterliste& fensterliste) : TGrundformular
     connect(tiStart, &QTimer::timeout, this, Gesichert([this] { starten(); }));
 
     connect(liEintraege, &QAbstractItemView::doubleClicked, this,
-            Gesichert([this] { EintragAendern(); }));
+            Gesichert([this] { mitEintrag([this] { EintragAendern(); }); }));
     connect(liEintraege->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             Gesichert([this](const QModelIndex& jetzt) {
                 if (!jetzt.isValid())
@@ -144,6 +145,14 @@ bool TbListenFormular::eventFilter(QObject* o, QEvent* e) {
         return true;
     }
     return TGrundformular::eventFilter(o, e);
+}
+
+void TbListenFormular::mitEintrag(const std::function<void()>& tun) {
+    if (Zeilenzahl() == 0 || Auswahl < 0 || Auswahl >= Zeilenzahl()) {
+        Fehlerton();
+        return;
+    }
+    tun();
 }
 
 void TbListenFormular::SpaltenSetzen(const QStringList& titel) {

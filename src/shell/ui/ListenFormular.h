@@ -1,9 +1,13 @@
 #pragma once
 
+#include "Bearbeitung.h"
+#include "EigenschaftenFormular.h"
 #include "Grundformular.h"
 #include "ListenModell.h"
+#include "access/Sound.h"
 
 #include <functional>
+#include <memory>
 
 class QLabel;
 class QTimer;
@@ -45,7 +49,18 @@ public:
     // Opens `kind` as a child; `fortsetzung` runs once when this window is shown again.
     bool KindOeffnen(TGrundformular* kind, std::function<void()> fortsetzung);
 
-    // Slots of the modules.
+    // The edit cycle of every register: opens the module's form on a copy of the record
+    // with this number (texts included); the form writes the copy back by its number
+    // while it is open, so a refused save keeps what was typed. A cancelled new record
+    // leaves the list (its locked record stays in the file until the next
+    // reorganisation); then the list is refreshed and the saved record selected.
+    // `formular` makes the module's form for the copy.
+    template <class Store, class Formularmacher>
+    void Bearbeiten(Store& store, std::int32_t nummer, bool neu, Formularmacher formular,
+                    TBearbeitungsschritte<typename Store::Element> schritte = {});
+
+    // Slots of the modules. Change, copy and delete are not called on an empty list
+    // (the base plays the error sound instead).
     virtual void ListeFuellen() {}
     virtual void Suchen(bool vonAnfang) { (void)vonAnfang; }
     // Base: the position line "n/m".
@@ -57,12 +72,21 @@ public:
     virtual void akLoeschenExecute();
 
 protected:
+    // Selects the row of the store's item with this number after a refresh.
+    template <class Store> void NummerWaehlen(Store& store, std::int32_t nummer) {
+        const int i = store.IndexVon(nummer);
+        if (i < 0 || i >= Zeilenzahl())
+            return;
+        Auswahl = i;
+        AuswahlZeigen();
+    }
     void showEvent(QShowEvent* e) override;
     bool eventFilter(QObject* o, QEvent* e) override;
     // The selection moved to `zeile` (also by a fill).
     void AuswahlZeigen();
 
 private:
+    void mitEintrag(const std::function<void()>& tun);
     void starten();
     void fortsetzen();
     void suchenAusfuehren(bool vonAnfang);
@@ -70,3 +94,43 @@ private:
     TListenModell modell_;
     bool breitenAusInhalt_ = true;
 };
+
+template <class Store, class Formularmacher>
+void TbListenFormular::Bearbeiten(Store& store, std::int32_t nummer, bool neu,
+                                  Formularmacher formular,
+                                  TBearbeitungsschritte<typename Store::Element> schritte) {
+    using Item = typename Store::Element;
+    const int i = store.IndexVon(nummer);
+    if (i < 0) {
+        Fehlerton();
+        return;
+    }
+    auto kopie = std::make_shared<TKopie<Item>>();
+    kopie->satz = store.Eintrag(i);
+    for (std::size_t k = 0; k < Item::Texte.size(); ++k)
+        kopie->texte << store.Text(i, static_cast<int>(k));
+    TbEigenschaftenFormular* form = formular(kopie);
+    form->Zurueckschreiben = [&store, kopie, vor = schritte.vorSpeichern,
+                              eigen = schritte.zurueckschreiben](TSpeicherart art) {
+        if (vor)
+            vor(kopie->satz);
+        if (eigen)
+            return eigen(*kopie, art);
+        return store.KopieSpeichern(kopie->satz, kopie->texte, art);
+    };
+    KindOeffnen(form, [this, &store, nummer, neu, kopie, danach = schritte.danach] {
+        const bool gespeichert = Ergebnis == 1;
+        if (!gespeichert && neu) {
+            const int j = store.IndexVon(nummer);
+            if (j >= 0 && j == store.LetzterIndex())
+                store.LetztenEntfernen();
+        }
+        if (danach) {
+            danach(kopie->satz.Nummer, gespeichert);
+            return;
+        }
+        ListeAktualisieren();
+        if (gespeichert)
+            NummerWaehlen(store, kopie->satz.Nummer);
+    });
+}

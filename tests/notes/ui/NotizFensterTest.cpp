@@ -282,3 +282,35 @@ TEST_F(Notizfenster, TextdateienInDenGewaehltenOrdner) {
     EXPECT_EQ(klang.namen(), QStringList{"s_fehler"});
     EXPECT_FALSE(QFile::exists(ordner.path() + QStringLiteral("/export/notizenalle.txt")));
 }
+
+// In the view of all users: a note for everybody leaves the signed-in user's own copy
+// selected, and a reply to a note addressed to somebody else keeps that note and says
+// why instead of staying silent.
+TEST_F(Notizfenster, AnsichtAllerBenutzer) {
+    fremdeNotiz(2, 3, QStringLiteral("für Carl"));
+    liste->FilterUmschalten(true);
+    ASSERT_EQ(liste->Zeilenzahl(), 1);
+    auswahl = {255};
+    taste(Qt::Key_N, Qt::ControlModifier);
+    ASSERT_TRUE(formularBereit());
+    formular()->meBemerkung->Tonpause = 0;
+    Tippen(QApplication::focusWidget(), QStringLiteral("Ausflug"));
+    speichern();
+    ASSERT_EQ(liste->Zeilenzahl(), 5);
+    // Columns: ER, Hv, Wi, Text.
+    EXPECT_EQ(liste->Modell().Zeile(liste->Auswahl).value(1), QStringLiteral("A"));
+    EXPECT_EQ(liste->Modell().Zeile(liste->Auswahl).value(3), QStringLiteral("Ausflug"));
+
+    taste(Qt::Key_Home);
+    ASSERT_EQ(liste->Modell().Zeile(liste->Auswahl).value(3), QStringLiteral("für Carl"));
+    antworten.antworten(mrNein); // "Kopie behalten?"
+    taste(Qt::Key_R, Qt::ControlModifier);
+    ASSERT_TRUE(formularBereit());
+    formular()->meBemerkung->Tonpause = 0;
+    Tippen(QApplication::focusWidget(), QStringLiteral("Erledigt"));
+    speichern();
+    EXPECT_EQ(antworten.texte(),
+              QStringList({"Kopie behalten?", "Die Notiz kann nur vom ihrem HV gelöscht werden!"}));
+    EXPECT_TRUE(datei().contains(QStringLiteral("2>3:für Carl")));
+    EXPECT_TRUE(datei().contains(QStringLiteral("1>2:Erledigt\r\nfür Carl")));
+}
