@@ -88,10 +88,7 @@ THauptFormular::THauptFormular(TFensterliste& fensterliste, TAnwender& anwender)
     Datei_Minimieren = new QAction(QStringLiteral("Minimieren (ESC)"), this);
     Datei_Minimieren->setObjectName(QStringLiteral("Datei_Minimieren"));
     Hauptmenue_Datei->insertActions(beenden, {Datei_Reorganisation, Datei_UpdateDatei, Datei_Info, Datei_Minimieren});
-    for (QAction* a : {Datei_Reorganisation, Datei_UpdateDatei}) {
-        a->setVisible(false);
-        a->setEnabled(false);
-    }
+
     Verbinden(Datei_Info, [this] { InfoZeigen(); });
     Verbinden(Datei_Minimieren, [this] { Minimieren(); });
 
@@ -100,7 +97,10 @@ THauptFormular::THauptFormular(TFensterliste& fensterliste, TAnwender& anwender)
     Hauptmenue_Extras->setObjectName(QStringLiteral("Hauptmenue_Extras"));
     Extras_Uhr = neueAktion(Hauptmenue_Extras, "Extras_Uhr", QStringLiteral("Sprechende Uhr"));
     Extras_Chat = neueAktion(Hauptmenue_Extras, "Extras_Chat", QStringLiteral("Chatnachricht (AltGR+C)"));
-    Extras_Uhr->setEnabled(false);
+    for (QAction* a : NochNichtGebaut()) {
+        a->setVisible(false);
+        a->setEnabled(false);
+    }
     Extras_Chat->setEnabled(false);
     Verbinden(Extras_Chat, [this] {
         if (onChat)
@@ -140,11 +140,16 @@ void THauptFormular::StartAbschliessen(const QString& programmtitel, const QStri
     if (!mandant.isEmpty())
         setWindowTitle(windowTitle() + QStringLiteral(" - ") + mandant);
     const bool admin = anwender_.AktuellerAnwender().Admin != 0;
-    for (QAction* a : {Einstellungen_Anwender, Einstellungen_Allgemein, Datei_Reorganisation, Datei_UpdateDatei}) {
+    for (QAction* a : {Einstellungen_Anwender, Einstellungen_Allgemein}) {
         a->setVisible(admin);
         a->setEnabled(admin);
     }
-    Extras_Uhr->setEnabled(true);
+    // Reorganisation, the update file and the speaking clock are not built yet: like a
+    // module that is not there, they are not offered at all rather than doing nothing.
+    for (QAction* a : NochNichtGebaut()) {
+        a->setVisible(false);
+        a->setEnabled(false);
+    }
     Extras_Chat->setEnabled(true);
     tiWecker->start();
     tiMailempfang->start();
@@ -167,11 +172,25 @@ void THauptFormular::ModullisteFuellen() {
     }
     for (int s = 0; s < 3; ++s)
         liAuswahl->resizeColumnToContents(s);
-    int letzte = anwender_.AktuellerAnwender().LetztesModul;
-    if (letzte >= liAuswahl->topLevelItemCount())
-        letzte = 0;
-    if (QTreeWidgetItem* i = liAuswahl->topLevelItem(letzte))
-        liAuswahl->setCurrentItem(i);
+    // The last module is kept as its place in the user's whole module list, the row an
+    // older copy that offers every module shows; here rows of modules not built are
+    // missing, so the row is found by the module it stands for.
+    const TAnwenderI& ich = anwender_.AktuellerAnwender();
+    const int modul = ich.Modulliste().value(ich.LetztesModul, -1);
+    QTreeWidgetItem* gewaehlt = liAuswahl->topLevelItem(0);
+    for (int z = 0; z < liAuswahl->topLevelItemCount(); ++z) {
+        if (liAuswahl->topLevelItem(z)->data(0, Qt::UserRole).toInt() == modul)
+            gewaehlt = liAuswahl->topLevelItem(z);
+    }
+    if (gewaehlt)
+        liAuswahl->setCurrentItem(gewaehlt);
+}
+
+void THauptFormular::LetztesModulMerken(int modul) {
+    TAnwenderI& ich = anwender_.AktuellerAnwender();
+    const int platz = static_cast<int>(ich.Modulliste().indexOf(modul));
+    if (platz >= 0)
+        ich.LetztesModul = static_cast<std::uint8_t>(platz);
 }
 
 void THauptFormular::ModulOeffnen(int zeile) {
@@ -179,7 +198,7 @@ void THauptFormular::ModulOeffnen(int zeile) {
     if (!i)
         return;
     const int index = i->data(0, Qt::UserRole).toInt();
-    anwender_.AktuellerAnwender().LetztesModul = static_cast<std::uint8_t>(zeile);
+    LetztesModulMerken(index);
     const auto f = fabriken().find(index);
     if (f == fabriken().end())
         return;
@@ -212,7 +231,7 @@ void THauptFormular::Verschieben(int richtung) {
     QTreeWidgetItem* zeile = liAuswahl->takeTopLevelItem(von);
     liAuswahl->insertTopLevelItem(nach, zeile);
     liAuswahl->setCurrentItem(zeile);
-    a.LetztesModul = static_cast<std::uint8_t>(nach);
+    LetztesModulMerken(modA);
     const TStatus st = anwender_.AktuellenSpeichern();
     if (!st)
         Fehler(st.text());

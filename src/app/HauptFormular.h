@@ -39,6 +39,10 @@ public:
     QTimer *tiUhrzeit, *tiWecker, *tiMailempfang;
 
     TAnwender& Anwender() { return anwender_; }
+    // Menu items whose function is not built yet; never offered.
+    QList<QAction*> NochNichtGebaut() const {
+        return {Datei_Reorganisation, Datei_UpdateDatei, Extras_Uhr};
+    }
     // Called when the start-up is complete: admin menus, timers, the module list.
     void StartAbschliessen(const QString& programmtitel, const QString& mandant);
     bool StartKomplett() const { return startKomplett_; }
@@ -72,6 +76,8 @@ protected:
     void changeEvent(QEvent* e) override;
 
 private:
+    // The user's last module as its place in his module list.
+    void LetztesModulMerken(int modul);
     void Beenden();
     void InfoZeigen();
 

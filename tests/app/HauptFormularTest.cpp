@@ -87,7 +87,8 @@ TEST_F(Hauptfenster, ModullisteUndOeffnenPerBuchstabe) {
     EXPECT_EQ(geoeffnet, QStringList{"1"});
     EXPECT_EQ(fenster.Aktives()->objectName(), QStringLiteral("Modul1"));
     EXPECT_FALSE(haupt->isVisible());
-    EXPECT_EQ(anwender->AktuellerAnwender().LetztesModul, 2);
+    // Kept as its place in the whole list {0, 2, 14, 1}, the row an older copy shows.
+    EXPECT_EQ(anwender->AktuellerAnwender().LetztesModul, 3);
 
     // "Beenden" is refused while the module is open.
     antworten.antworten(1);
@@ -106,15 +107,39 @@ TEST_F(Hauptfenster, ModullisteUndOeffnenPerBuchstabe) {
     EXPECT_EQ(geoeffnet, QStringList({"1", "1"}));
 }
 
+TEST_F(Hauptfenster, LetztesModulAuchVonAelterenKopien) {
+    // An older copy offers the editor too and kept its row; the list here has no row for
+    // it, yet each stored place preselects its own module.
+    const struct {
+        int platz;
+        const char* zeile;
+    } faelle[] = {{0, "Notiz-Zettel/N"},
+                  {1, "Adressverwaltung/A"},
+                  {2, "Notiz-Zettel/N"},
+                  {3, "Terminkalender/T"},
+                  {9, "Notiz-Zettel/N"}};
+    for (const auto& f : faelle) {
+        anwender->AktuellerAnwender().LetztesModul = static_cast<std::uint8_t>(f.platz);
+        haupt->ModullisteFuellen();
+        const QTreeWidgetItem* i = haupt->liAuswahl->currentItem();
+        ASSERT_NE(i, nullptr);
+        EXPECT_EQ(i->text(0) + QLatin1Char('/') + i->text(1), QString::fromUtf8(f.zeile))
+            << f.platz;
+    }
+}
+
 TEST_F(Hauptfenster, AdminpunkteNurFuerAdmins) {
-    for (QAction* a : {haupt->Einstellungen_Anwender, haupt->Einstellungen_Allgemein, haupt->Datei_Reorganisation,
-                       haupt->Datei_UpdateDatei})
+    for (QAction* a : {haupt->Einstellungen_Anwender, haupt->Einstellungen_Allgemein})
         EXPECT_EQ(a->isVisible() && a->isEnabled(), anwender->AktuellerAnwender().Admin != 0) << a->objectName().toStdString();
+    // Not built yet: offered to nobody, administrators included.
+    EXPECT_EQ(haupt->NochNichtGebaut().size(), 3);
+    for (QAction* a : haupt->NochNichtGebaut())
+        EXPECT_FALSE(a->isVisible() || a->isEnabled()) << a->objectName().toStdString();
     anwender->AktuellerAnwender().Admin = 0;
     THauptFormular zweites(fenster, *anwender);
     zweites.StartAbschliessen(QStringLiteral("Tavrion V1.70"), QString());
-    for (QAction* a : {zweites.Einstellungen_Anwender, zweites.Einstellungen_Allgemein, zweites.Datei_Reorganisation,
-                       zweites.Datei_UpdateDatei})
+    for (QAction* a : {zweites.Einstellungen_Anwender, zweites.Einstellungen_Allgemein,
+                       zweites.Datei_Reorganisation, zweites.Datei_UpdateDatei, zweites.Extras_Uhr})
         EXPECT_FALSE(a->isVisible() || a->isEnabled()) << a->objectName().toStdString();
     EXPECT_TRUE(zweites.Einstellungen_Eigene->isEnabled());
     EXPECT_TRUE(zweites.Extras_Chat->isEnabled());
