@@ -16,6 +16,10 @@ TVorlagen::TVorlagen(std::shared_ptr<const TStoreUmgebung> umgebung,
                      std::function<QString()> vollerName)
     : TSortableCollection(std::move(umgebung), -1, nullptr), vollerName_(std::move(vollerName)) {
     setBasisname(Basisname());
+    // A record file without its texts would show every template empty and write new
+    // texts where the old references point: that is a damaged register, not a new one.
+    if (Dateisystem::existiert(DatPfad()) && !Dateisystem::existiert(TxmPfad()))
+        throw StoreFehler(FehlerArt::NichtGefunden, Fehlertext());
     // Without flag bytes there is no half-made record to fear: a missing file is simply
     // an empty register. O_CREAT never truncates, so a file another workstation has just
     // created stays as it is.

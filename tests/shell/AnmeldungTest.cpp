@@ -754,6 +754,8 @@ TEST_F(Anmeldung, AllgemeineEinstellungen) {
         EXPECT_EQ(w.edRtfc->text(), rtfc);
         taste(Qt::Key_Return);
         EXPECT_EQ(konverter, rtfc);
+        // Also where the next start reads it.
+        EXPECT_EQ(Arbeitsplatz::Konverterpfad(), rtfc);
         EXPECT_FALSE(autostart.Vorhanden());
     }
     {

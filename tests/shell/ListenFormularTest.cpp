@@ -8,6 +8,7 @@
 #include "hilfe/TestHilfe.h"
 #include "hilfe/ui/Tasten.h"
 #include "hilfe/ui/Zugaenglichkeit.h"
+#include "shell/Anwender.h"
 #include "shell/Programmwerte.h"
 #include "shell/ui/Fensterliste.h"
 #include "shell/ui/Meldungen.h"
@@ -345,4 +346,21 @@ TEST_F(ListenFenster, FormularKopfzeileNurLesenUndBarrierefreiheit) {
     EXPECT_EQ(formular(), f);
     taste(Qt::Key_Escape);
     zurueckInDerListe();
+}
+
+// Closing a list window saves the signed-in user's own settings, whatever the module.
+TEST_F(ListenFenster, SchliessenSpeichertDieEigenenEinstellungen) {
+    TAnwender benutzer(m.umgebung);
+    benutzer.Laden();
+    TAnwenderI* ich = benutzer.Neu();
+    ich->Kuerzel.setzen(QStringLiteral("A"));
+    ASSERT_TRUE(benutzer.AlleSpeichern());
+    benutzer.AnmeldenAls(ich->Nummer);
+    benutzer.AktuellerAnwender().NurWichtigeNotizen = true;
+    liste->Benutzer = &benutzer;
+    taste(Qt::Key_Escape);
+    ASSERT_TRUE(warte([&] { return liste.isNull(); }));
+    TAnwender gelesen(m.umgebung);
+    gelesen.Laden();
+    EXPECT_TRUE(gelesen.AnwenderMitNummer(1).NurWichtigeNotizen);
 }

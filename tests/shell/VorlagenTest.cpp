@@ -150,6 +150,7 @@ TEST(Vorlagen, NeuSchreibtSofortAlleSpeichernInListenreihenfolge) {
 TEST(Vorlagen, BeschaedigteDateiWirdGemeldet) {
     TTestMandant m;
     m.schreiben("Vorlagen_003.dat", QByteArray(45, '\0'));
+    m.schreiben("Vorlagen_003.txm", {});
     TVorlagen v(m.umgebung, {});
     try {
         v.Laden();
@@ -158,6 +159,18 @@ TEST(Vorlagen, BeschaedigteDateiWirdGemeldet) {
         EXPECT_EQ(f.art(), FehlerArt::Beschaedigt);
     }
     EXPECT_EQ(m.lesen("Vorlagen_003.dat").size(), 45); // nothing was written over it
+}
+
+TEST(Vorlagen, DatensaetzeOhneTextdateiGebenDenFehlertext) {
+    TTestMandant m;
+    m.schreiben("Vorlagen_003.dat", QByteArray(2 * static_cast<int>(sizeof(VorlageSatz)), '\0'));
+    try {
+        TVorlagen v(m.umgebung, {});
+        FAIL() << "keine Meldung";
+    } catch (const StoreFehler& f) {
+        EXPECT_EQ(f.text(), "Vorlagendatei nicht gefunden oder gesperrt!");
+    }
+    EXPECT_FALSE(m.gibt("Vorlagen_003.txm")); // no empty memo file in its place
 }
 
 TEST(Vorlagen, NichtAnlegbareDateiGibtDenFehlertext) {

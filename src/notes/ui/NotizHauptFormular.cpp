@@ -34,6 +34,7 @@ TNotizHauptFormular::TNotizHauptFormular(TFensterliste& fensterliste, TNotizen& 
     setObjectName(QStringLiteral("NotizHauptFormular"));
     setWindowTitle(QStringLiteral("Notiz-Zettel"));
     notizen_.setBesitzer(this);
+    Benutzer = &anwender_;
 
     const bool admin = anwender_.AktuellerAnwender().Admin != 0;
     Datei_Textdatei = new QAction(QStringLiteral("Textdatei erstellen"), this);
@@ -416,8 +417,5 @@ bool TNotizHauptFormular::DarfSchliessen() {
     TAnwenderI& ich = anwender_.AktuellerAnwender();
     if (notizen_.Anzahl() > 0 && Auswahl >= 0 && Auswahl < notizen_.Anzahl())
         ich.LetzteNummer(TLetzteNummer::Notizen) = notizen_.Eintrag(Auswahl).Nummer;
-    const TStatus st = anwender_.AktuellenSpeichern();
-    if (!st)
-        Fehler(st.text());
-    return true;
+    return TbListenFormular::DarfSchliessen();
 }

@@ -137,6 +137,14 @@ bool TAllgemeineEinstellungenFormular::OkPruefen() {
     }
     // The placeholder stands for "nothing found", not for a path.
     const bool platzhalter = !edRtfc->isModified() && edRtfc->text() == NichtGefunden();
+    if (!platzhalter && edRtfc->text() != Arbeitsplatz::Konverterpfad()) {
+        // Kept per desktop user, so the next start finds it again.
+        if (!Arbeitsplatz::KonverterpfadSetzen(edRtfc->text())) {
+            Fehler(QStringLiteral("Der Pfad des Konverters lässt sich nicht speichern."));
+            edRtfc->setFocus();
+            return false;
+        }
+    }
     if (werte_.konverterpfad && !platzhalter)
         *werte_.konverterpfad = edRtfc->text();
     return true;

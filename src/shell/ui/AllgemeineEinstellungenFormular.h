@@ -17,7 +17,7 @@ struct TArbeitsplatzwerte {
     QString programmpfad;             // the program file the autostart entry starts
     QString autostartordner;          // usually Sonderordner(TSonderordner::Autostart)
     QString mandantpfad;              // "mandant.ini" of the root folder
-    QString* konverterpfad = nullptr; // the program-wide value, saved at the end of the run
+    QString* konverterpfad = nullptr; // the program-wide value; also kept per desktop user
     // The tenant's root folder and user store, for the switch to hashed passwords;
     // without them the window does not offer it.
     QString wurzel{};

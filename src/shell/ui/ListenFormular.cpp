@@ -5,6 +5,7 @@
 #include "Meldungen.h"
 #include "access/Sound.h"
 #include "access/ui/MSMemo.h"
+#include "shell/Anwender.h"
 #include "shell/Programmwerte.h"
 
 #include <QHeaderView>
@@ -153,6 +154,15 @@ void TbListenFormular::mitEintrag(const std::function<void()>& tun) {
         return;
     }
     tun();
+}
+
+bool TbListenFormular::DarfSchliessen() {
+    if (Benutzer) {
+        const TStatus st = Benutzer->AktuellenSpeichern();
+        if (!st)
+            Fehler(st.text());
+    }
+    return true;
 }
 
 void TbListenFormular::SpaltenSetzen(const QStringList& titel) {

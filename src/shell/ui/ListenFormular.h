@@ -10,6 +10,7 @@
 #include <memory>
 
 class QLabel;
+class TAnwender;
 class QTimer;
 class QToolBar;
 class QTreeView;
@@ -40,6 +41,9 @@ public:
     std::function<void()> Fortsetzung;  // runs once when the window is shown again
     std::function<void()> Fortsetzung2; // moves into Fortsetzung after that
     int Ergebnis = 0;                   // what the last child handed back
+    // The signed-in user's store: his own settings (views, last records) are saved when
+    // the window closes. Nothing is saved without one.
+    TAnwender* Benutzer = nullptr;
 
     void ListeAktualisieren();
     void SpaltenSetzen(const QStringList& titel);
@@ -72,6 +76,7 @@ public:
     virtual void akLoeschenExecute();
 
 protected:
+    bool DarfSchliessen() override;
     // Selects the row of the store's item with this number after a refresh.
     template <class Store> void NummerWaehlen(Store& store, std::int32_t nummer) {
         const int i = store.IndexVon(nummer);
