@@ -1,6 +1,7 @@
 // The record form's take-over operations, its messages, and the message boxes.
 
 #include "access/ui/MSDatumCombo.h"
+#include "access/ui/MSMemo.h"
 #include "shell/ui/EigenschaftenFormular.h"
 #include "shell/ui/Fensterliste.h"
 #include "shell/ui/Meldungen.h"
@@ -82,6 +83,23 @@ TEST_F(Formular, AusblendenNimmtFeldUndBeschriftungWeg) {
     EXPECT_FALSE(ed->isVisible());
     EXPECT_FALSE(ed->isEnabled());
     EXPECT_FALSE(lb->isVisible());
+}
+
+TEST(Formularhilfen, TexteVerteilen) {
+    TMSMemo eins, zwei;
+    const struct {
+        const char *s, *erstes, *zweites;
+    } faelle[] = {
+        {"Betreff$&$Zeile 1\r\nZeile 2", "Betreff", "Zeile 1\r\nZeile 2"},
+        {"$&$nur zwei", "", "nur zwei"},
+        {"a$&$b$&$c", "a", "b$&$c"},      // split at the first mark
+        {"alter Text", "", "alter Text"}, // written before the texts were joined: kept whole
+    };
+    for (const auto& f : faelle) {
+        TexteVerteilen(QString::fromUtf8(f.s), &eins, &zwei);
+        EXPECT_EQ(eins.Text(), QString::fromUtf8(f.erstes)) << f.s;
+        EXPECT_EQ(zwei.Text(), QString::fromUtf8(f.zweites)) << f.s;
+    }
 }
 
 TEST(Meldungen, VorratUndEchteBox) {

@@ -5,6 +5,7 @@
 #include "access/Sound.h"
 #include "access/ui/MSDatumCombo.h"
 #include "access/ui/MSMemo.h"
+#include "shell/Texte.h"
 #include "store/Datum.h"
 #include "store/Windows1252.h"
 
@@ -44,6 +45,11 @@ QString feldname(QWidget* w) {
 }
 
 } // namespace
+
+void TexteVerteilen(const QString& s, TMSMemo* erstes, TMSMemo* zweites) {
+    erstes->setText(ErsterTeil(s));
+    zweites->setText(ZweiterTeil(s));
+}
 
 TbEigenschaftenFormular::TbEigenschaftenFormular(TFensterliste& fensterliste) : TGrundformular(fensterliste) {
     QFont f = font();

@@ -16,6 +16,10 @@ class QPushButton;
 class TMSDatumCombo;
 class TMSMemo;
 
+// Puts the two texts kept in one memo text (see TexteVerbinden) into two memos: the
+// first part into `erstes`, the second into `zweites`.
+void TexteVerteilen(const QString& s, TMSMemo* erstes, TMSMemo* zweites);
+
 // The base of every record form. A module adds its fields to `Felder()`, fills them
 // from a copy of the record, checks them in `EingabenPruefen` and takes them over into
 // that copy in `Uebernehmen`; the list window's continuation then writes the copy
