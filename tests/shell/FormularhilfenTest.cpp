@@ -10,10 +10,13 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
+#include <QFileDialog>
 #include <QFormLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -100,6 +103,28 @@ TEST(Formularhilfen, TexteVerteilen) {
         EXPECT_EQ(eins.Text(), QString::fromUtf8(f.erstes)) << f.s;
         EXPECT_EQ(zwei.Text(), QString::fromUtf8(f.zweites)) << f.s;
     }
+}
+
+// The real folder dialog takes a long typed path whole (a search box would cut it).
+TEST(Meldungen, OrdnerWaehlenNimmtDenGanzenPfad) {
+    QTemporaryDir wurzel;
+    const QString lang =
+        wurzel.path() + QStringLiteral("/Exporte für die Buchhaltung/Notizen 2026");
+    ASSERT_TRUE(QDir().mkpath(lang));
+    QString ordner = wurzel.path();
+    QTimer::singleShot(50, [&] {
+        auto* d = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(d, nullptr);
+        EXPECT_EQ(d->windowTitle(), QStringLiteral("Ordner für die Textdatei"));
+        EXPECT_EQ(QDir(d->directory()).absolutePath(),
+                  QDir(wurzel.path()).absolutePath()); // prefilled
+        auto* feld = d->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        ASSERT_NE(feld, nullptr);
+        feld->setText(lang);
+        QMetaObject::invokeMethod(d, "accept", Qt::QueuedConnection);
+    });
+    ASSERT_TRUE(OrdnerWaehlen(QStringLiteral("Ordner für die Textdatei"), ordner));
+    EXPECT_EQ(QDir(ordner).absolutePath(), QDir(lang).absolutePath());
 }
 
 TEST(Meldungen, VorratUndEchteBox) {

@@ -395,7 +395,7 @@ void TNotizHauptFormular::TextdateiErstellen(bool alle) {
         return;
     }
     QString ordner = exportordner_;
-    if (!Texteingabe(QStringLiteral("Ordner für die Textdatei"), QStringLiteral("Ordner:"), ordner, 260))
+    if (!OrdnerWaehlen(QStringLiteral("Ordner für die Textdatei"), ordner))
         return;
     ordner = QDir::cleanPath(ordner.trimmed().replace(QLatin1Char('\\'), QLatin1Char('/')));
     const auto namen = [this](int nr) -> std::optional<QString> {

@@ -3,6 +3,7 @@
 #include "TexteingabeFormular.h"
 
 #include <QApplication>
+#include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -91,6 +92,31 @@ bool Texteingabe(const QString& titel, const QString& beschriftung, QString& tex
     if (d.Ausfuehren() != QDialog::Accepted)
         return false;
     text = d.Text().left(maxLaenge);
+    return true;
+}
+
+bool OrdnerWaehlen(const QString& titel, QString& ordner) {
+    if (auto* v = TAntwortVorrat::aktiv()) {
+        const auto e = v->eingabeNehmen(titel);
+        if (!e)
+            return false;
+        ordner = *e;
+        return true;
+    }
+    // Qt's own dialog: its path field takes a typed path of any length, and every part
+    // of it is reached by Tab, unlike some desktops' dialogs.
+    QFileDialog d(elternfenster(), titel, ordner);
+    d.setOption(QFileDialog::DontUseNativeDialog);
+    d.setOption(QFileDialog::ShowDirsOnly);
+    d.setFileMode(QFileDialog::Directory);
+    d.setAcceptMode(QFileDialog::AcceptOpen);
+    d.setLabelText(QFileDialog::Accept, QStringLiteral("&Auswählen"));
+    d.setLabelText(QFileDialog::Reject, QStringLiteral("Abbrechen"));
+    d.setLabelText(QFileDialog::FileName, QStringLiteral("&Ordner:"));
+    d.setLabelText(QFileDialog::LookIn, QStringLiteral("Suchen &in:"));
+    if (d.exec() != QDialog::Accepted || d.selectedFiles().isEmpty())
+        return false;
+    ordner = d.selectedFiles().constFirst();
     return true;
 }
 

@@ -16,6 +16,10 @@ void Fehler(const QString& text);
 void Information(const QString& text);
 // Asks for one line of text (search text and the like); false when cancelled.
 bool Texteingabe(const QString& titel, const QString& beschriftung, QString& text, int maxLaenge);
+// Asks for a folder, starting in `ordner` (a folder dialog that is worked by keys: the
+// path can be typed whole); false when cancelled. Prepared answers come from
+// `TAntwortVorrat::eingeben`.
+bool OrdnerWaehlen(const QString& titel, QString& ordner);
 
 // While one exists, the boxes are not shown: each is recorded and a question takes the
 // next prepared answer, so window tests never wait for a person. A question without a
