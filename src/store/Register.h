@@ -321,7 +321,17 @@ public:
             const std::int64_t groesse = GanzeSaetze(d);
             e.Nummer = static_cast<std::int32_t>(groesse / SatzGroesse + 1);
             e.Gesperrt = 1;
-            d.schreiben(groesse, &e.satz(), SatzGroesse);
+            try {
+                d.schreiben(groesse, &e.satz(), SatzGroesse);
+            } catch (const StoreFehler&) {
+                // A full disk may take part of the record: the file must stay whole
+                // records, or no workstation could open the register any more.
+                try {
+                    d.kuerzen(groesse);
+                } catch (const StoreFehler&) {
+                }
+                throw;
+            }
         }
         AusDatei(e, e.satz());
         e.eigeneSperre_ = true;
@@ -537,12 +547,14 @@ private:
     }
 
     void Anlegen(const QString& pfad) {
-        TDatei d = TDatei::versuchen(pfad, TDatei::Modus::Anlegen);
-        if (!d.offen())
-            throw StoreFehler(FehlerArt::NichtGefunden, art_.fehlertext);
+        Fehlschlag(TDatei::versuchen(pfad, TDatei::Modus::Anlegen));
     }
     void Pruefen(const QString& pfad) {
-        TDatei d = TDatei::versuchen(pfad, TDatei::Modus::LesenSchreiben);
+        Fehlschlag(TDatei::versuchen(pfad, TDatei::Modus::LesenSchreiben));
+    }
+    void Fehlschlag(const TDatei& d) const {
+        if (d.keineDatei())
+            throw StoreFehler(FehlerArt::Beschaedigt, Dateisystem::keineDateiText(d.pfad()));
         if (!d.offen())
             throw StoreFehler(FehlerArt::NichtGefunden, art_.fehlertext);
     }
