@@ -88,8 +88,9 @@ bool TProgramm::Starten() {
                 TAnwender* benutzer = anwender.get();
                 vorlagen = std::make_unique<TVorlagen>(
                     umgebung, [benutzer] { return benutzer->AktuellerAnwender().NameText(); });
-            } catch (const StoreFehler&) {
-                Fehler(QStringLiteral("Fehler beim Erstellen von Vorlagen/Vorgänge"));
+            } catch (const StoreFehler& f) {
+                Fehler(QStringLiteral("Fehler beim Erstellen von Vorlagen/Vorgänge\r\n") +
+                       f.text());
                 return false;
             }
             return true;
