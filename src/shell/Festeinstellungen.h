@@ -49,6 +49,10 @@ public:
     QString Mandantpfad() const { return mandantpfad_; }
     bool StfGefunden() const { return stfGefunden_; }
     bool MandantGefunden() const { return mandantGefunden_; }
+    // What the administrator should hear about the tenant file: empty when all is well,
+    // else that it exists but gives no tenant name (saved in an encoding nobody reads,
+    // or without its "[Mandant]" section).
+    QString MandantHinweis() const;
 
 private:
     std::array<QString, 30> kopf_;
@@ -62,8 +66,9 @@ private:
 // it ("Mandant.ini" from a Windows share); "mandant.ini" when there is none yet.
 QString Mandantpfad(const QString& wurzel);
 // Creates "mandant.ini" for a new tenant: the name, empty mail and bank entries, both
-// ports 0. Readable by its owner only, since the mail passwords go into it later.
+// ports 0. Readable by the owner and the group of the staff, by nobody else, since the
+// mail passwords go into it later; only the owner writes it.
 TStatus MandantAnlegen(const QString& wurzel, const QString& name);
-// True when a user other than the owner may read the file (a warning for the
+// True when accounts outside the file's owner and group may read it (a warning for the
 // administrator: it may hold the mail passwords).
 bool FuerAlleLesbar(const QString& pfad);

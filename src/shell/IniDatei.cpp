@@ -4,6 +4,7 @@
 #include "store/Windows1252.h"
 
 #include <QFile>
+#include <QStringDecoder>
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -23,7 +24,7 @@ QString ohneAnfuehrung(QString w) {
 TIniDatei TIniDatei::AusBytes(const QByteArray& inhalt) {
     TIniDatei ini;
     Abschnitt* aktuell = nullptr;
-    const QString text = Win1252::dekodieren(inhalt);
+    const QString text = Dekodieren(inhalt);
     for (QStringView zeile : QStringView(text).split(QLatin1Char('\n'))) {
         const QString z = zeile.trimmed().toString();
         if (z.isEmpty() || z.startsWith(QLatin1Char(';')))
@@ -56,12 +57,43 @@ TIniDatei TIniDatei::AusBytes(const QByteArray& inhalt) {
     return ini;
 }
 
+QString TIniDatei::Dekodieren(const QByteArray& inhalt) {
+    if (inhalt.startsWith("\xEF\xBB\xBF"))
+        return QString::fromUtf8(inhalt.sliced(3));
+    if (inhalt.startsWith("\xFF\xFE") || inhalt.startsWith("\xFE\xFF")) {
+        QStringDecoder utf16(inhalt.startsWith("\xFF\xFE") ? QStringDecoder::Utf16LE
+                                                           : QStringDecoder::Utf16BE);
+        return utf16(inhalt.sliced(2));
+    }
+    // Without a mark, UTF-8 only when the bytes are valid UTF-8 and use it: "Grüße" in
+    // Windows-1252 is never valid UTF-8, and plain ASCII reads the same either way.
+    bool mehrbyte = false;
+    for (char c : inhalt)
+        mehrbyte = mehrbyte || (static_cast<unsigned char>(c) & 0x80) != 0;
+    if (mehrbyte) {
+        QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+        const QString text = utf8(inhalt);
+        if (!utf8.hasError())
+            return text;
+    }
+    return Win1252::dekodieren(inhalt);
+}
+
 TIniDatei TIniDatei::Lesen(const QString& pfad, bool* gefunden) {
-    QFile f(pfad);
-    const bool ok = !pfad.isEmpty() && f.open(QIODevice::ReadOnly);
+    // Through the store's open: a pipe or a folder under this name must not hold the
+    // start-up.
+    const TDatei d = pfad.isEmpty() ? TDatei() : TDatei::versuchen(pfad, TDatei::Modus::Lesen);
     if (gefunden)
-        *gefunden = ok;
-    return ok ? AusBytes(f.readAll()) : TIniDatei();
+        *gefunden = d.offen();
+    if (!d.offen())
+        return TIniDatei();
+    try {
+        return AusBytes(d.lesen(0, 1 << 20));
+    } catch (const StoreFehler&) {
+        if (gefunden)
+            *gefunden = false;
+        return TIniDatei();
+    }
 }
 
 const TIniDatei::Abschnitt* TIniDatei::finden(const QString& name) const {
@@ -130,13 +162,13 @@ QByteArray TIniDatei::Inhalt() const {
     return Win1252::kodieren(text);
 }
 
-TStatus TIniDatei::Speichern(const QString& pfad, bool nurBesitzer) const {
+TStatus TIniDatei::Speichern(const QString& pfad, bool geheim) const {
     const QString temp = pfad + QStringLiteral(".neu");
     const QByteArray name = QFile::encodeName(temp);
     const QByteArray inhalt = Inhalt();
     ::unlink(name.constData());
-    const int fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW,
-                          nurBesitzer ? 0600 : 0666);
+    const int fd =
+        ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
     const auto fehler = [&](int e) {
         return TStatus(FehlerArt::EinAusgabe,
                        QStringLiteral("Die Datei %1 lässt sich nicht schreiben: %2")
@@ -145,8 +177,10 @@ TStatus TIniDatei::Speichern(const QString& pfad, bool nurBesitzer) const {
     if (fd < 0)
         return fehler(errno);
     qsizetype geschrieben = 0;
-    int e = 0;
-    while (geschrieben < inhalt.size()) {
+    // Created 0600 and widened here, so that no umask leaves the staff without it and
+    // no moment shows it to anyone else.
+    int e = ::fchmod(fd, geheim ? 0640 : 0660) == 0 ? 0 : errno;
+    while (e == 0 && geschrieben < inhalt.size()) {
         const ssize_t n = ::write(fd, inhalt.constData() + geschrieben,
                                   static_cast<size_t>(inhalt.size() - geschrieben));
         if (n < 0 && errno == EINTR)
