@@ -15,6 +15,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <optional>
+#include <vector>
 
 namespace {
 
@@ -81,37 +82,128 @@ private:
             throw Fehlaufruf{QStringLiteral("Dieses Register kenne ich nicht: %1").arg(name)};
     }
 
-    int pruefen() {
-        auto anwesend = TAnwesenheit::anmelden(verzeichnis_);
-        bool allesGut = true;
-        if (Dateisystem::existiert(Ersetzung::markerPfad(*umgebung_))) {
-            Ersetzung::Vollenden(*umgebung_);
-            aufruf_.aus << "Reorganisation: eine unterbrochene Ersetzung wurde abgeschlossen" << Qt::endl;
-        }
+    static Ersetzung::TPaar notizenPaar() {
+        return {TNotizen::Beschreibung().dateiBasisname, sizeof(NotizSatz), true};
+    }
 
-        const QString zaehler = Zaehler::pfad(*umgebung_);
-        if (!Dateisystem::existiert(zaehler)) {
-            aufruf_.aus << Zaehler::dateiname() << ": nicht vorhanden (wird beim ersten Öffnen angelegt)"
-                        << Qt::endl;
-        } else {
-            TDatei d = TDatei::oeffnen(zaehler, TDatei::Modus::Lesen, umgebung_->wartezeit);
-            const auto g = d.groesse();
-            if (g == Zaehler::DateiGroesse) {
-                aufruf_.aus << Zaehler::dateiname() << ": in Ordnung (" << g << " Bytes)" << Qt::endl;
-            } else {
-                allesGut = false;
-                aufruf_.aus << Zaehler::dateiname() << ": FEHLER: " << g << " statt "
-                            << Zaehler::DateiGroesse << " Bytes" << Qt::endl;
+    // A replacement that a reorganisation left unfinished: finished when it is one of
+    // the notes and sound, else reported with every file left as it is.
+    bool ersetzungPruefen() {
+        try {
+            const QString ausstehend = Ersetzung::Ausstehend(*umgebung_);
+            if (ausstehend.isEmpty())
+                return true;
+            if (ausstehend.compare(notizenPaar().dateiBasisname, Qt::CaseInsensitive) != 0) {
+                aufruf_.aus << "Reorganisation: FEHLER: \"" << Ersetzung::markerPfad(*umgebung_)
+                            << "\" nennt \"" << ausstehend
+                            << "\", ein Register, das nie reorganisiert wird; es wurde nichts "
+                               "verändert"
+                            << Qt::endl;
+                return false;
             }
+            Ersetzung::Vollenden(*umgebung_, notizenPaar());
+            aufruf_.aus << "Reorganisation: eine unterbrochene Ersetzung wurde abgeschlossen" << Qt::endl;
+            return true;
+        } catch (const StoreFehler& f) {
+            aufruf_.aus << "Reorganisation: FEHLER: " << f.text() << Qt::endl;
+            return false;
         }
+    }
 
-        for (const TPruefergebnis& e :
-             {anwenderPruefen(), RegisterPruefen<TNotiz>(*umgebung_, TNotizen::Beschreibung()),
-              vorlagenPruefen()}) {
+    // One check whose store error becomes its verdict, so that one damaged file does
+    // not hide what the others look like.
+    template <class Pruefung>
+    TPruefergebnis abgesichert(const QString& name, Pruefung pruefung) const {
+        try {
+            return pruefung();
+        } catch (const StoreFehler& f) {
+            TPruefergebnis e;
+            e.name = name;
+            e.ok = false;
+            e.zusammenfassung = QStringLiteral("FEHLER: ") + f.text();
+            return e;
+        }
+    }
+
+    int pruefen() {
+        auto anwesend = TAnwesenheit::lesendAnmelden(verzeichnis_);
+        bool allesGut = ersetzungPruefen();
+
+        const TPruefergebnis zaehler =
+            abgesichert(Zaehler::dateiname(), [&] { return zaehlerPruefen(); });
+        aufruf_.aus << zaehler.name << ": " << zaehler.zusammenfassung << Qt::endl;
+        allesGut = allesGut && zaehler.ok;
+
+        std::vector<TPruefergebnis> ergebnisse{
+            abgesichert(QStringLiteral("anwender_020"), [&] { return anwenderPruefen(); })};
+        if (Dateisystem::existiert(datei(AltAnwender)))
+            ergebnisse.push_back(
+                abgesichert(QStringLiteral("Anwender_019"), [&] { return altAnwenderPruefen(); }));
+        ergebnisse.push_back(abgesichert(TNotizen::Beschreibung().dateiBasisname, [&] {
+            return RegisterPruefen<TNotiz>(*umgebung_, TNotizen::Beschreibung());
+        }));
+        ergebnisse.push_back(
+            abgesichert(TVorlagen::Basisname(), [&] { return vorlagenPruefen(); }));
+        for (const TPruefergebnis& e : ergebnisse) {
             aufruf_.aus << e.name << ": " << e.zusammenfassung << Qt::endl;
             allesGut = allesGut && e.ok;
         }
         return allesGut ? 0 : 1;
+    }
+
+    TPruefergebnis zaehlerPruefen() const {
+        TPruefergebnis e;
+        e.name = Zaehler::dateiname();
+        const QString zaehler = Zaehler::pfad(*umgebung_);
+        if (!Dateisystem::existiert(zaehler)) {
+            e.zusammenfassung =
+                QStringLiteral("nicht vorhanden (wird beim ersten Öffnen angelegt)");
+            return e;
+        }
+        TDatei d = TDatei::oeffnen(zaehler, TDatei::Modus::Lesen, umgebung_->wartezeit);
+        const auto g = d.groesse();
+        if (g == Zaehler::DateiGroesse) {
+            e.zusammenfassung = QStringLiteral("in Ordnung (%1 Bytes)").arg(g);
+        } else {
+            e.ok = false;
+            e.zusammenfassung =
+                QStringLiteral("FEHLER: %1 statt %2 Bytes").arg(g).arg(Zaehler::DateiGroesse);
+        }
+        return e;
+    }
+
+    static inline const QString AltAnwender = QStringLiteral("Anwender_019.dat");
+
+    // The user file of the previous format: the next start migrates it, unless a
+    // current user file is there, which it would overwrite; then it is only a leftover.
+    TPruefergebnis altAnwenderPruefen() const {
+        TPruefergebnis e;
+        e.name = QStringLiteral("Anwender_019");
+        TDatei d = TDatei::oeffnen(datei(AltAnwender), TDatei::Modus::Lesen, umgebung_->wartezeit);
+        const std::int64_t g = d.groesse();
+        constexpr std::int64_t groesse = sizeof(AnwenderSatz019);
+        QStringList befund;
+        if (g % groesse != 0) {
+            befund << QStringLiteral(
+                          "FEHLER: %1 Bytes sind keine ganze Zahl von Sätzen zu %2 Bytes")
+                          .arg(g)
+                          .arg(groesse);
+        }
+        if (Dateisystem::existiert(datei(TAnwender::Dateiname()))) {
+            befund << QStringLiteral("WARNUNG: liegt neben %1 und wird nicht übernommen; bitte "
+                                     "prüfen und entfernen")
+                          .arg(TAnwender::Dateiname());
+        }
+        if (befund.isEmpty()) {
+            e.zusammenfassung =
+                QStringLiteral(
+                    "alte Anwenderdatei, wird beim nächsten Start übernommen (%1 Anwender)")
+                    .arg(g / groesse);
+        } else {
+            e.ok = false;
+            e.zusammenfassung = befund.join(QStringLiteral("; "));
+        }
+        return e;
     }
 
     // The user register has no flags and a one-byte number, so it gets a check of its
@@ -148,6 +240,22 @@ private:
             std::memcpy(&s, alle.constData() + i * groesse, sizeof s);
             if (s.Nummer != i + 1)
                 fehler << QStringLiteral("Satz %1 hat die Nummer %2").arg(i + 1).arg(s.Nummer);
+            const auto laengePruefen = [&](const char* feld, const auto& kurz) {
+                if (kurz.laenge > kurz.Kapazitaet)
+                    fehler << QStringLiteral(
+                                  "Satz %1: %2 hat das Längenbyte %3, höchstens %4 sind möglich")
+                                  .arg(i + 1)
+                                  .arg(QLatin1String(feld))
+                                  .arg(kurz.laenge)
+                                  .arg(kurz.Kapazitaet);
+            };
+            laengePruefen("Name", s.Name);
+            laengePruefen("Spitzname", s.Spitzname);
+            laengePruefen("Passwort", s.Passwort);
+            laengePruefen("Drucker", s.Drucker);
+            laengePruefen("Port", s.Port);
+            for (const auto& l : s.LetzteDateien)
+                laengePruefen("LetzteDateien", l);
             const QString k = s.Kuerzel.text().toUpper();
             if (s.Kuerzel.laenge > 3 || k.trimmed().isEmpty())
                 fehler << QStringLiteral("Satz %1 hat kein gültiges Kürzel").arg(i + 1);
@@ -364,12 +472,12 @@ private:
 
     int ausgeben(const QString& name) {
         registerPruefen(name, true);
-        auto anwesend = TAnwesenheit::anmelden(verzeichnis_);
+        auto anwesend = TAnwesenheit::lesendAnmelden(verzeichnis_);
         if (name == QLatin1String("anwender"))
             return anwenderAusgeben();
         if (name == QLatin1String("vorlagen"))
             return vorlagenAusgeben();
-        Ersetzung::Vollenden(*umgebung_);
+        Ersetzung::Vollenden(*umgebung_, notizenPaar());
         const TRegisterArt art = TNotizen::Beschreibung();
         const QString dat = datei(art.dateiBasisname + QStringLiteral(".dat"));
         const QString txm = datei(art.dateiBasisname + QStringLiteral(".txm"));
@@ -468,6 +576,11 @@ private:
         }
         TNotizen notizen(umgebung_, {});
         const auto bericht = notizen.ReorganisierenMitBericht();
+        if (bericht.restBytes > 0) {
+            aufruf_.aus << "Notizen: ein unvollständiger Satz am Ende (" << bericht.restBytes
+                        << " Bytes) wurde entfernt; die beschädigte Datei liegt in "
+                        << bericht.sicherung << Qt::endl;
+        }
         aufruf_.aus << "Notizen: " << bericht.entfernt << " gelöscht" << Qt::endl;
         if (bericht.texteGekuerzt > 0) {
             aufruf_.aus << "Notizen: " << bericht.texteGekuerzt

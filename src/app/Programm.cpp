@@ -67,6 +67,8 @@ bool TProgramm::Starten() {
         einstellungen = std::make_unique<TFesteinstellungen>(
             DateiImOrdner(a.persoenlicherOrdner, QStringLiteral("Tavrion.stf")), a.wurzel);
         a.mandant = einstellungen->Mandant;
+        if (const QString hinweis = einstellungen->MandantHinweis(); !hinweis.isEmpty())
+            Information(hinweis);
         QString logo = einstellungen->Logoname;
         logo.replace(QLatin1Char('\\'), QLatin1Char('/')); // written on Windows, as like as not
         if (!logo.isEmpty() && !QFile::exists(DateiImOrdner(a.wurzel, logo))) {
@@ -90,8 +92,9 @@ bool TProgramm::Starten() {
                 TAnwender* benutzer = anwender.get();
                 vorlagen = std::make_unique<TVorlagen>(
                     umgebung, [benutzer] { return benutzer->AktuellerAnwender().NameText(); });
-            } catch (const StoreFehler&) {
-                Fehler(QStringLiteral("Fehler beim Erstellen von Vorlagen/Vorgänge"));
+            } catch (const StoreFehler& f) {
+                Fehler(QStringLiteral("Fehler beim Erstellen von Vorlagen/Vorgänge\r\n") +
+                       f.text());
                 return false;
             }
             return true;

@@ -52,6 +52,14 @@ TFesteinstellungen::TFesteinstellungen(const QString& stfPfad, const QString& wu
     MailEmpfangen.Passwort = m.Wert(e, QStringLiteral("Passwort"));
 }
 
+QString TFesteinstellungen::MandantHinweis() const {
+    if (!mandantGefunden_ || !Mandant.trimmed().isEmpty())
+        return {};
+    return QStringLiteral("In der Datei \"%1\" steht kein Mandantenname (Abschnitt [Mandant], "
+                          "Eintrag Name). Bitte die Datei prüfen.")
+        .arg(mandantpfad_);
+}
+
 QString TFesteinstellungen::Briefkopfzeile(int index) const {
     return index >= 0 && index < 30 ? kopf_[static_cast<std::size_t>(index)] : QString();
 }

@@ -49,6 +49,10 @@ public:
     QString Mandantpfad() const { return mandantpfad_; }
     bool StfGefunden() const { return stfGefunden_; }
     bool MandantGefunden() const { return mandantGefunden_; }
+    // What the administrator should hear about the tenant file: empty when all is well,
+    // else that it exists but gives no tenant name (saved in an encoding nobody reads,
+    // or without its "[Mandant]" section).
+    QString MandantHinweis() const;
 
 private:
     std::array<QString, 30> kopf_;
@@ -62,9 +66,10 @@ private:
 // it ("Mandant.ini" from a Windows share); "mandant.ini" when there is none yet.
 QString Mandantpfad(const QString& wurzel);
 // Creates "mandant.ini" for a new tenant: the name, empty mail and bank entries, both
-// ports 0. Readable by its owner only, since the mail passwords go into it later. A new
-// tenant has no older copies of the program to share its data with, so it hashes sign-in
-// passwords from its first user on.
+// ports 0. Readable by the owner and the group of the staff, by nobody else, since the
+// mail passwords go into it later; only the owner writes it. A new tenant has no older
+// copies of the program to share its data with, so it hashes sign-in passwords from its
+// first user on.
 TStatus MandantAnlegen(const QString& wurzel, const QString& name);
 
 // Whether the tenant stores sign-in passwords hashed: "KennwoerterVerschluesselt=1" in
@@ -76,6 +81,6 @@ bool KennwoerterVerschluesselt(const QString& wurzel);
 // There is no switching it off in the program: it would turn no hash back into a
 // password, so the older copies would still not sign those users in.
 TStatus KennwoerterVerschluesseltEinschalten(const QString& wurzel);
-// True when a user other than the owner may read the file (a warning for the
+// True when accounts outside the file's owner and group may read it (a warning for the
 // administrator: it may hold the mail passwords).
 bool FuerAlleLesbar(const QString& pfad);

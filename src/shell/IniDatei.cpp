@@ -4,6 +4,7 @@
 #include "store/Windows1252.h"
 
 #include <QFile>
+#include <QStringDecoder>
 #include <atomic>
 #include <cerrno>
 #include <fcntl.h>
@@ -25,7 +26,7 @@ QString ohneAnfuehrung(QString w) {
 TIniDatei TIniDatei::AusBytes(const QByteArray& inhalt) {
     TIniDatei ini;
     Abschnitt* aktuell = nullptr;
-    const QString text = Win1252::dekodieren(inhalt);
+    const QString text = Dekodieren(inhalt);
     for (QStringView zeile : QStringView(text).split(QLatin1Char('\n'))) {
         const QString z = zeile.trimmed().toString();
         if (z.isEmpty() || z.startsWith(QLatin1Char(';')))
@@ -58,12 +59,43 @@ TIniDatei TIniDatei::AusBytes(const QByteArray& inhalt) {
     return ini;
 }
 
+QString TIniDatei::Dekodieren(const QByteArray& inhalt) {
+    if (inhalt.startsWith("\xEF\xBB\xBF"))
+        return QString::fromUtf8(inhalt.sliced(3));
+    if (inhalt.startsWith("\xFF\xFE") || inhalt.startsWith("\xFE\xFF")) {
+        QStringDecoder utf16(inhalt.startsWith("\xFF\xFE") ? QStringDecoder::Utf16LE
+                                                           : QStringDecoder::Utf16BE);
+        return utf16(inhalt.sliced(2));
+    }
+    // Without a mark, UTF-8 only when the bytes are valid UTF-8 and use it: "Grüße" in
+    // Windows-1252 is never valid UTF-8, and plain ASCII reads the same either way.
+    bool mehrbyte = false;
+    for (char c : inhalt)
+        mehrbyte = mehrbyte || (static_cast<unsigned char>(c) & 0x80) != 0;
+    if (mehrbyte) {
+        QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+        const QString text = utf8(inhalt);
+        if (!utf8.hasError())
+            return text;
+    }
+    return Win1252::dekodieren(inhalt);
+}
+
 TIniDatei TIniDatei::Lesen(const QString& pfad, bool* gefunden) {
-    QFile f(pfad);
-    const bool ok = !pfad.isEmpty() && f.open(QIODevice::ReadOnly);
+    // Through the store's open: a pipe or a folder under this name must not hold the
+    // start-up.
+    const TDatei d = pfad.isEmpty() ? TDatei() : TDatei::versuchen(pfad, TDatei::Modus::Lesen);
     if (gefunden)
-        *gefunden = ok;
-    return ok ? AusBytes(f.readAll()) : TIniDatei();
+        *gefunden = d.offen();
+    if (!d.offen())
+        return TIniDatei();
+    try {
+        return AusBytes(d.lesen(0, 1 << 20));
+    } catch (const StoreFehler&) {
+        if (gefunden)
+            *gefunden = false;
+        return TIniDatei();
+    }
 }
 
 const TIniDatei::Abschnitt* TIniDatei::finden(const QString& name) const {
@@ -147,8 +179,8 @@ struct TAlteRechte {
 };
 
 // Writes `inhalt` under a temporary name and renames it over `pfad`. A new file gets
-// `rechte` less the umask; with `alt` it gets exactly the old file's rights and, where
-// this user may give it, its group.
+// exactly `rechte`, whatever the umask, so that no umask leaves the staff without it;
+// with `alt` it gets the old file's rights and, where this user may give it, its group.
 TStatus ersetzen(const QString& pfad, const QByteArray& inhalt, mode_t rechte,
                  std::optional<TAlteRechte> alt) {
     // A name of this process and moment: two workstations that write the shared tenant
@@ -156,24 +188,25 @@ TStatus ersetzen(const QString& pfad, const QByteArray& inhalt, mode_t rechte,
     static std::atomic<unsigned> zaehler{0};
     const QString temp = pfad + QStringLiteral(".neu.%1.%2").arg(::getpid()).arg(zaehler++);
     const QByteArray name = QFile::encodeName(temp);
-    // Owner only until the rights of the old file are set: nobody reads it half-made.
-    const int fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW,
-                          alt ? 0600 : rechte);
+    // Owner only until its rights are set: nobody reads it half-made.
+    const int fd =
+        ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
     if (fd < 0)
         return schreibfehler(pfad, errno);
     int e = 0;
+    mode_t rechteNeu = rechte;
     if (alt) {
         // Where this user may not give the old group (he is no member of it), the file
         // keeps his own group, which then gets none of the old group's rights: the file
         // may hold secrets.
-        mode_t rechteNeu = alt->rechte;
+        rechteNeu = alt->rechte;
         struct stat st {};
         if (::fchown(fd, static_cast<uid_t>(-1), alt->gruppe) != 0 &&
             (::fstat(fd, &st) != 0 || st.st_gid != alt->gruppe))
             rechteNeu &= ~static_cast<mode_t>(S_IRWXG);
-        if (::fchmod(fd, rechteNeu) != 0)
-            e = errno;
     }
+    if (::fchmod(fd, rechteNeu) != 0)
+        e = errno;
     qsizetype geschrieben = 0;
     while (e == 0 && geschrieben < inhalt.size()) {
         const ssize_t n = ::write(fd, inhalt.constData() + geschrieben,
@@ -214,8 +247,8 @@ std::optional<QString> abschnittsname(const QString& zeile) {
 
 } // namespace
 
-TStatus TIniDatei::Speichern(const QString& pfad, bool nurBesitzer) const {
-    return ersetzen(pfad, Inhalt(), nurBesitzer ? 0600 : 0666, std::nullopt);
+TStatus TIniDatei::Speichern(const QString& pfad, bool geheim) const {
+    return ersetzen(pfad, Inhalt(), geheim ? 0640 : 0660, std::nullopt);
 }
 
 TStatus TIniDatei::WertInDateiSetzen(const QString& pfad, const QString& abschnitt,

@@ -15,8 +15,13 @@ class TIniDatei {
 public:
     TIniDatei() = default;
     // An empty file when it does not exist or cannot be read; `gefunden` tells which.
+    // Only a regular file is read, and only its first megabyte.
     static TIniDatei Lesen(const QString& pfad, bool* gefunden = nullptr);
     static TIniDatei AusBytes(const QByteArray& inhalt);
+    // The text of an ini file by its mark: UTF-8 with or without a byte order mark (the
+    // way a modern editor saves it), UTF-16 in either byte order by its mark, anything
+    // else Windows-1252. Writing always gives Windows-1252 with CR LF.
+    static QString Dekodieren(const QByteArray& inhalt);
 
     QString Wert(const QString& abschnitt, const QString& schluessel,
                  const QString& vorgabe = {}) const;
@@ -26,9 +31,10 @@ public:
     void Setzen(const QString& abschnitt, const QString& schluessel, const QString& wert);
 
     QByteArray Inhalt() const;
-    // Writes the whole file under a temporary name and renames it into place.
-    // `nurBesitzer`: readable and writable by its owner alone (files with secrets).
-    TStatus Speichern(const QString& pfad, bool nurBesitzer) const;
+    // Writes the whole file under a temporary name and renames it into place, readable
+    // and writable by its owner and group, never by others. `geheim` (files with
+    // secrets, such as the mail passwords): the group may only read it.
+    TStatus Speichern(const QString& pfad, bool geheim) const;
 
     // Sets one key in an existing file and leaves every other byte as it was (comments,
     // order, spelling, keys this program does not know): a file edited by hand or by

@@ -88,7 +88,10 @@ std::optional<Nachrichten::TNachricht> Nachrichten::ZeileLesen(QByteArrayView z)
     } else {
         return std::nullopt;
     }
-    n.text = Win1252::dekodieren(z.sliced(textAb));
+    const QByteArrayView text = z.sliced(textAb);
+    n.text = Einzeilig(Win1252::dekodieren(text.first(std::min(text.size(), TextGrenze))));
+    if (text.size() > TextGrenze)
+        n.text += QChar(0x2026);
     return n;
 }
 
@@ -150,21 +153,45 @@ std::vector<Nachrichten::TNachricht> Nachrichten::Abholen(const TStoreUmgebung& 
         // Another copy signed in as the same user may have taken it meanwhile.
         if (!NochDieselbe(d))
             continue;
-        const QByteArray alle = d.lesen(0, d.groesse());
+        const std::int64_t groesse = d.groesse();
+        const std::int64_t bis = std::min<std::int64_t>(groesse, DateiGrenze);
+        std::vector<QByteArray> zeilen(1);
+        constexpr qsizetype Behalten = TextGrenze + 8; // the head, and a byte to see the cut
+        constexpr std::int64_t Stueck = 64 * 1024;
+        bool verworfen = groesse > bis;
+        for (std::int64_t pos = 0; pos < bis && !verworfen; pos += Stueck) {
+            const QByteArray teil = d.lesen(pos, std::min(Stueck, bis - pos));
+            qsizetype anfang = 0;
+            while (anfang < teil.size()) {
+                qsizetype ende = teil.indexOf('\n', anfang);
+                const qsizetype bisHier = ende < 0 ? teil.size() : ende;
+                QByteArray& z = zeilen.back();
+                const qsizetype platz = std::max<qsizetype>(0, Behalten - z.size());
+                z.append(teil.constData() + anfang, std::min(platz, bisHier - anfang));
+                if (ende < 0)
+                    break;
+                if (static_cast<qsizetype>(zeilen.size()) >= ZeilenGrenze) {
+                    verworfen = true;
+                    break;
+                }
+                zeilen.emplace_back();
+                anfang = ende + 1;
+            }
+        }
         // Removed while we still hold the lock: a sender waiting for it then finds the
         // name gone or new, and writes into a fresh file.
         Dateisystem::loeschen(pfad);
-        qsizetype anfang = 0;
-        while (anfang < alle.size()) {
-            qsizetype ende = alle.indexOf('\n', anfang);
-            if (ende < 0)
-                ende = alle.size();
-            QByteArrayView z(alle.constData() + anfang, ende - anfang);
+        for (const QByteArray& zeile : zeilen) {
+            QByteArrayView z(zeile);
             if (z.endsWith('\r'))
                 z.chop(1);
             if (auto n = ZeileLesen(z))
                 ergebnis.push_back(std::move(*n));
-            anfang = ende + 1;
+        }
+        if (verworfen) {
+            ergebnis.push_back({0, QStringLiteral("… Die Nachrichtendatei war zu groß (%1 Bytes); "
+                                                  "der Rest wurde verworfen.")
+                                       .arg(groesse)});
         }
         return ergebnis;
     }

@@ -38,8 +38,16 @@ QString Einzeilig(const QString& text);
 // wrong sender and a cut text.
 QByteArray Zeile(int von, const QString& text);
 // A message line without its line end; nothing for a kind that is not shown or a line
-// that does not have the shape.
+// that does not have the shape. The text is made one line as on sending (a file written
+// by anyone else may carry a CR that would start a forged line in the status memo), and
+// cut after `TextGrenze` bytes with "…" as the mark.
 std::optional<TNachricht> ZeileLesen(QByteArrayView zeile);
+inline constexpr qsizetype TextGrenze = 4096;
+// What one poll reads of a message file at most, in small pieces, keeping of each line
+// only what `ZeileLesen` shows; of a larger file (or one of more lines) the rest is
+// dropped, and one more message from nobody says so.
+inline constexpr qsizetype DateiGrenze = 16 << 20;
+inline constexpr qsizetype ZeilenGrenze = 1000; // lines per poll, the same way
 
 // Appends one message to the recipient's file, creating it when there is none. Throws
 // StoreFehler when the file cannot be written within the environment's waiting time.

@@ -14,6 +14,11 @@ public:
 
     // Announces this program. Throws Belegt when a reorganisation holds the directory.
     static std::unique_ptr<TAnwesenheit> anmelden(const QString& datenverzeichnis);
+    // For a program that only reads: announces it like `anmelden` where it can, but on a
+    // directory it may not write to (a backup, a snapshot, a read-only share) it goes
+    // without and answers nullptr, since it changes nothing there a reorganisation
+    // could meet. Throws Belegt while a reorganisation runs.
+    static std::unique_ptr<TAnwesenheit> lesendAnmelden(const QString& datenverzeichnis);
     // Takes the directory for this program alone; nullptr when anybody else is there.
     static std::unique_ptr<TAnwesenheit> alleinAnmelden(const QString& datenverzeichnis);
 

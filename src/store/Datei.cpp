@@ -26,7 +26,14 @@ QString Dateisystem::systemFehler(int fehler) {
     return QString::fromLocal8Bit(std::strerror(fehler));
 }
 
-TDatei::TDatei(TDatei&& o) noexcept : fd_(o.fd_), fehler_(o.fehler_), pfad_(std::move(o.pfad_)) {
+QString Dateisystem::keineDateiText(const QString& pfad) {
+    return QStringLiteral("\"%1\" ist keine gewöhnliche Datei (sondern ein Ordner, eine Pipe oder "
+                          "ein Gerät) und wird nicht benutzt.")
+        .arg(pfad);
+}
+
+TDatei::TDatei(TDatei&& o) noexcept
+    : fd_(o.fd_), fehler_(o.fehler_), keineDatei_(o.keineDatei_), pfad_(std::move(o.pfad_)) {
     o.fd_ = -1;
 }
 
@@ -36,6 +43,7 @@ TDatei& TDatei::operator=(TDatei&& o) noexcept {
             ::close(fd_);
         fd_ = o.fd_;
         fehler_ = o.fehler_;
+        keineDatei_ = o.keineDatei_;
         pfad_ = std::move(o.pfad_);
         o.fd_ = -1;
     }
@@ -50,7 +58,10 @@ TDatei::~TDatei() {
 TDatei TDatei::versuchen(const QString& pfad, Modus modus) {
     TDatei d;
     d.pfad_ = pfad;
-    int flags = O_CLOEXEC;
+    // Non-blocking only for the open itself: a FIFO without a writer would otherwise
+    // hold it forever. Every file of the data directory is regular; anything else is
+    // closed again before a single byte is read.
+    int flags = O_CLOEXEC | O_NONBLOCK | O_NOCTTY;
     switch (modus) {
     case Modus::Lesen:
         flags |= O_RDONLY;
@@ -62,10 +73,51 @@ TDatei TDatei::versuchen(const QString& pfad, Modus modus) {
         flags |= O_RDWR | O_CREAT;
         break;
     }
+    bool neu = false;
     do {
-        d.fd_ = ::open(nativ(pfad).constData(), flags, 0666);
+        if (modus == Modus::Anlegen) {
+            // First as a new file, so that only the creator sets its permissions.
+            d.fd_ = ::open(nativ(pfad).constData(), flags | O_EXCL, NeueDateiRechte);
+            neu = d.fd_ >= 0;
+            if (d.fd_ < 0 && errno == EEXIST)
+                d.fd_ = ::open(nativ(pfad).constData(), flags & ~O_CREAT);
+            // Gone again between the two opens: try once more from the start.
+            if (d.fd_ < 0 && errno == ENOENT)
+                errno = EINTR;
+        } else {
+            d.fd_ = ::open(nativ(pfad).constData(), flags);
+        }
     } while (d.fd_ < 0 && errno == EINTR);
-    d.fehler_ = d.fd_ < 0 ? errno : 0;
+    if (d.fd_ < 0) {
+        d.fehler_ = errno;
+        // A folder opened for writing answers EISDIR: not a file either.
+        d.keineDatei_ = d.fehler_ == EISDIR;
+        return d;
+    }
+    struct stat st {};
+    const bool gelesen = ::fstat(d.fd_, &st) == 0;
+    if (!gelesen || !S_ISREG(st.st_mode)) {
+        d.fehler_ = gelesen ? EINVAL : errno;
+        d.keineDatei_ = gelesen;
+        ::close(d.fd_);
+        d.fd_ = -1;
+        return d;
+    }
+    // The staff share the data directory through its group: every file is theirs to
+    // read and write whatever this account's umask says, and nobody else's. The group
+    // is the folder's own when it is set-group-ID; the system gives the file that.
+    if (neu && ::fchmod(d.fd_, NeueDateiRechte) != 0) {
+        d.fehler_ = errno;
+        ::close(d.fd_);
+        d.fd_ = -1;
+        return d;
+    }
+    const int status = ::fcntl(d.fd_, F_GETFL);
+    if (status < 0 || ::fcntl(d.fd_, F_SETFL, status & ~O_NONBLOCK) != 0) {
+        d.fehler_ = errno;
+        ::close(d.fd_);
+        d.fd_ = -1;
+    }
     return d;
 }
 
@@ -75,6 +127,8 @@ TDatei TDatei::oeffnen(const QString& pfad, Modus modus, std::chrono::millisecon
         TDatei d = versuchen(pfad, modus);
         if (d.offen())
             return d;
+        if (d.keineDatei())
+            throw StoreFehler(FehlerArt::Beschaedigt, Dateisystem::keineDateiText(pfad));
         if (Uhr::now() >= ende) {
             const QString ordner = QFileInfo(pfad).absolutePath();
             throw StoreFehler(FehlerArt::NichtGefunden,
@@ -88,6 +142,14 @@ TDatei TDatei::oeffnen(const QString& pfad, Modus modus, std::chrono::millisecon
 
 void TDatei::eaFehler(const char* was) const {
     const int e = errno;
+    if (e == ENOSPC || e == EDQUOT) {
+        throw StoreFehler(
+            FehlerArt::EinAusgabe,
+            QStringLiteral("Kein Platz mehr auf dem Datenträger für die Datei \"%1\". "
+                           "Bitte Platz schaffen lassen und es dann noch einmal "
+                           "versuchen.")
+                .arg(pfad_));
+    }
     throw StoreFehler(FehlerArt::EinAusgabe,
                       QStringLiteral("Ein- oder Ausgabefehler beim %1 der Datei \"%2\": %3")
                           .arg(QString::fromLatin1(was), pfad_, Dateisystem::systemFehler(e)));

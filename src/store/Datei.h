@@ -86,6 +86,9 @@ static_assert(TSperrbereich::Satz(std::numeric_limits<std::int32_t>::max()).pos(
 class TDatei {
 public:
     enum class Modus { Lesen, LesenSchreiben, Anlegen /* read-write, create if missing */ };
+    // What a file created by `Anlegen` may do: owner and group read and write, others
+    // nothing (rw-rw----), set as it stands, not narrowed by the umask.
+    static constexpr unsigned NeueDateiRechte = 0660;
 
     TDatei() = default;
     TDatei(TDatei&& o) noexcept;
@@ -94,14 +97,18 @@ public:
     TDatei& operator=(const TDatei&) = delete;
     ~TDatei();
 
-    // Opens at once; on failure `offen()` is false and `fehler()` holds errno.
+    // Opens at once; on failure `offen()` is false and `fehler()` holds errno. Only a
+    // regular file is opened: a pipe, device or folder in its place would block the
+    // open or every read, so it is refused (`keineDatei()`) without waiting on it.
     static TDatei versuchen(const QString& pfad, Modus modus);
     // Opens, retrying for up to `wartezeit` (a file server that is briefly away, a
-    // file another program has just replaced). Throws NichtGefunden naming the file.
+    // file another program has just replaced). Throws NichtGefunden naming the file,
+    // and at once Beschaedigt for something that is not a regular file.
     static TDatei oeffnen(const QString& pfad, Modus modus, std::chrono::milliseconds wartezeit);
 
     bool offen() const { return fd_ >= 0; }
     int fehler() const { return fehler_; }
+    bool keineDatei() const { return keineDatei_; }
     const QString& pfad() const { return pfad_; }
 
     std::int64_t groesse() const;
@@ -132,6 +139,7 @@ private:
 
     int fd_ = -1;
     int fehler_ = 0;
+    bool keineDatei_ = false;
     QString pfad_;
 };
 
@@ -156,4 +164,6 @@ void ordnerSichern(const QString& ordner);
 // Writes a whole file under a temporary name, syncs it and renames it into place.
 void atomarSchreiben(const QString& pfad, const QByteArray& inhalt);
 QString systemFehler(int fehler);
+// The message for a path that names a folder, pipe or device instead of a file.
+QString keineDateiText(const QString& pfad);
 } // namespace Dateisystem

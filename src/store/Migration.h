@@ -4,15 +4,41 @@
 #include "Umgebung.h"
 
 #include <QDir>
+#include <QSet>
 #include <cstring>
+#include <mutex>
 #include <type_traits>
+
+inline QString AltdateiDanebenText(const QString& altDat, const QString& neuDat) {
+    return QStringLiteral("Neben der Datei \"%1\" liegt noch die ältere \"%2\". Sie wird nicht "
+                          "übernommen, damit nichts überschrieben wird; beide Dateien bleiben "
+                          "unverändert. Bitte die ältere Datei prüfen und entfernen.")
+        .arg(neuDat, altDat);
+}
+
+// True the first time in this process that `schluessel` is asked for.
+inline bool ErstmalsMelden(const QString& schluessel) {
+    static std::mutex schutz;
+    static QSet<QString> gemeldet;
+    const std::lock_guard<std::mutex> l(schutz);
+    if (gemeldet.contains(schluessel))
+        return false;
+    gemeldet.insert(schluessel);
+    return true;
+}
 
 // Moves a register from an older record format to the current one: the old record
 // file is copied unchanged into the backup folder, every record is rebuilt field by
 // field by `umwandeln`, and the old memo file takes the new memo name. Every file is
-// written under a temporary name and renamed into place, and the old record file goes
-// last, so a crash at any moment leaves something the next start simply migrates again.
-// Returns whether a migration ran (the old file existed).
+// written under a temporary name and renamed into place; the memo file moves first and
+// the old record file goes last, so a crash leaves either the old record file, which the
+// next start simply migrates again, or the complete new register beside it, which is
+// then told like any leftover below.
+// Returns whether a migration ran (the old file existed and the new one did not).
+//
+// An old file beside a current one is a leftover (a copy put back from a backup, an
+// older workstation): migrating it would overwrite everything done since. Both files
+// stay as they are, and the user is told once per run of the program.
 template <class Alt, class Neu, class Umwandeln>
 bool FormatMigrieren(const TStoreUmgebung& u, const QString& altBasis, const QString& neuBasis,
                      bool mitMemo, Umwandeln umwandeln, const QString& meldung) {
@@ -21,6 +47,13 @@ bool FormatMigrieren(const TStoreUmgebung& u, const QString& altBasis, const QSt
         Dateisystem::finden(u.datenverzeichnis, altBasis + QStringLiteral(".dat"));
     if (!Dateisystem::existiert(altDat))
         return false;
+    const QString neuDat =
+        Dateisystem::finden(u.datenverzeichnis, neuBasis + QStringLiteral(".dat"));
+    if (Dateisystem::existiert(neuDat)) {
+        if (ErstmalsMelden(altDat))
+            u.informieren(AltdateiDanebenText(altDat, neuDat));
+        return false;
+    }
 
     QByteArray alt;
     {
@@ -52,8 +85,6 @@ bool FormatMigrieren(const TStoreUmgebung& u, const QString& altBasis, const QSt
         const Neu s = umwandeln(a);
         neu.append(reinterpret_cast<const char*>(&s), sizeof s);
     }
-    Dateisystem::atomarSchreiben(
-        Dateisystem::finden(u.datenverzeichnis, neuBasis + QStringLiteral(".dat")), neu);
 
     if (mitMemo) {
         const QString altTxm =
@@ -62,6 +93,7 @@ bool FormatMigrieren(const TStoreUmgebung& u, const QString& altBasis, const QSt
             Dateisystem::umbenennen(
                 altTxm, Dateisystem::finden(u.datenverzeichnis, neuBasis + QStringLiteral(".txm")));
     }
+    Dateisystem::atomarSchreiben(neuDat, neu);
     Dateisystem::loeschen(altDat);
     Dateisystem::ordnerSichern(u.datenverzeichnis);
     u.informieren(meldung);

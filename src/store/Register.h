@@ -86,6 +86,7 @@ public:
     }
 
     const TRegisterArt& Art() const { return art_; }
+    Ersetzung::TPaar Paar() const { return {art_.dateiBasisname, SatzGroesse, HatTexte}; }
 
     int Anzahl() const { return static_cast<int>(eintraege_.size()); }
     int LetzterIndex() const { return Anzahl() - 1; }
@@ -152,7 +153,11 @@ public:
     QString Text(int index, int feld = 0) {
         const Item& e = Eintrag(index);
         const auto& f = Item::Texte[static_cast<std::size_t>(feld)];
-        return TextLesen(e.*(f.position), e.*(f.laenge));
+        // Quietly: a reference past the end of the memo file was reported once by the
+        // load, and a list that shows fifty such texts must not ask fifty times.
+        bool ganz = false;
+        const QByteArray bytes = TextBytes(e.*(f.position), e.*(f.laenge), &ganz);
+        return ganz ? Win1252::dekodieren(bytes) : QString();
     }
     // Appends the text to the memo file and points the item at it; the record file is
     // written by the next `Speichern`.
@@ -188,6 +193,7 @@ public:
                               QStringLiteral("gibt es in der Datei nicht mehr"));
             } else {
                 d.lesenIn(pos, &jetzt, SatzGroesse);
+                NummerPruefen(jetzt, e.Nummer);
                 const bool unveraendert =
                     e.ausDatei_ && std::memcmp(&jetzt, &e.geladen_, sizeof jetzt) == 0;
                 if (jetzt.Geloescht != 0 && !unveraendert)
@@ -235,6 +241,7 @@ public:
                 return false;
             Satz s;
             d.lesenIn(pos, &s, SatzGroesse);
+            NummerPruefen(s, e.Nummer);
             const bool warMeine = e.eigeneSperre_ && std::memcmp(&s, &e.geladen_, sizeof s) == 0;
             AusDatei(e, s);
             if (s.Gesperrt == 0 && s.Geloescht == 0) {
@@ -322,7 +329,17 @@ public:
             const std::int64_t groesse = GanzeSaetze(d);
             e.Nummer = static_cast<std::int32_t>(groesse / SatzGroesse + 1);
             e.Gesperrt = 1;
-            d.schreiben(groesse, &e.satz(), SatzGroesse);
+            try {
+                d.schreiben(groesse, &e.satz(), SatzGroesse);
+            } catch (const StoreFehler&) {
+                // A full disk may take part of the record: the file must stay whole
+                // records, or no workstation could open the register any more.
+                try {
+                    d.kuerzen(groesse);
+                } catch (const StoreFehler&) {
+                }
+                throw;
+            }
         }
         AusDatei(e, e.satz());
         e.eigeneSperre_ = true;
@@ -342,6 +359,8 @@ public:
         int entfernt = 0;
         int behalten = 0;
         int texteGekuerzt = 0; // texts that reached past the end of the memo file
+        int restBytes = 0;     // bytes of a partial record at the end, dropped
+        QString sicherung;     // where the damaged record file was kept, if it was
     };
 
     // Removes deleted and locked records (and what the register's purge rule names),
@@ -351,8 +370,12 @@ public:
     // A text that cannot be read whole (its reference reaches past the end of the memo
     // file) keeps the bytes that are there and its reference shrinks to them; one that
     // starts past the end is dropped. Either way every later text keeps its own bytes.
+    //
+    // A record file that ends in a partial record (a torn copy, a full disk) is the one
+    // damage a load refuses; this repairs it: the whole file goes to the backup folder
+    // first, then the partial record is left out like a deleted one.
     Reorganisationsbericht ReorganisierenMitBericht() {
-        Ersetzung::Vollenden(umgebung());
+        Ersetzung::Vollenden(umgebung(), Paar());
         Reorganisationsbericht b;
         QByteArray neueSaetze;
         QByteArray neueTexte;
@@ -366,7 +389,11 @@ public:
                 t.sperren(TSperrbereich::Anhaengen(), true, umgebung().wartezeit);
                 texte = t.lesen(0, t.groesse());
             }
-            const QByteArray alle = d.lesen(0, GanzeSaetze(d));
+            const std::int64_t groesse = d.groesse();
+            b.restBytes = static_cast<int>(groesse % SatzGroesse);
+            const QByteArray alle = d.lesen(0, groesse - b.restBytes);
+            if (b.restBytes > 0)
+                b.sicherung = Ersetzung::Sichern(umgebung(), DatPfad(), d.lesen(0, groesse));
             const std::size_t n = static_cast<std::size_t>(alle.size() / SatzGroesse);
             std::vector<Satz> saetze(n);
             if (n > 0)
@@ -411,7 +438,7 @@ public:
                 neueSaetze.append(reinterpret_cast<const char*>(&s), sizeof s);
                 ++b.behalten;
             }
-            Ersetzung::PaarErsetzen(umgebung(), art_.dateiBasisname, neueSaetze,
+            Ersetzung::PaarErsetzen(umgebung(), Paar(), neueSaetze,
                                     HatTexte ? &neueTexte : nullptr);
         }
         // Every number in memory is stale now.
@@ -457,7 +484,7 @@ protected:
     // Checks or creates the register's files; call at the end of the concrete
     // constructor, after the format migration. Throws the register's error text.
     void Einrichten() {
-        Ersetzung::Vollenden(umgebung());
+        Ersetzung::Vollenden(umgebung(), Paar());
         const bool datDa = Dateisystem::existiert(DatPfad());
         if constexpr (HatTexte) {
             const bool txmDa = Dateisystem::existiert(TxmPfad());
@@ -496,6 +523,8 @@ private:
     static std::size_t Idx(int i) { return static_cast<std::size_t>(i); }
 
     void LadenAusDatei() {
+        int falscheNummer = 0;
+        QString ersteFalsche;
         {
             TDatei d =
                 TDatei::oeffnen(DatPfad(), TDatei::Modus::LesenSchreiben, umgebung().wartezeit);
@@ -510,6 +539,14 @@ private:
                 std::memcpy(&s, p, sizeof s);
                 if (s.Geloescht != 0 || s.Gesperrt != 0)
                     continue;
+                // Every write goes to the position the Nummer names; a record that
+                // carries another record's number would have its changes land there.
+                if (s.Nummer != i + 1) {
+                    if (falscheNummer++ == 0)
+                        ersteFalsche =
+                            QStringLiteral("Satz %1 hat die Nummer %2").arg(i + 1).arg(s.Nummer);
+                    continue;
+                }
                 Item& e = eintraege_.emplace_back();
                 AusDatei(e, s);
                 if (!Sichtbar(e))
@@ -521,6 +558,54 @@ private:
         if (art_.sortiert && Anzahl() >= 2)
             Sortieren(0, LetzterIndex());
         NachLaden();
+        if (falscheNummer > 0) {
+            umgebung().informieren(
+                QStringLiteral("Die Datei \"%1\" ist beschädigt: %2 Einträge tragen eine falsche "
+                               "Nummer (%3) und werden nicht angezeigt. Eine Reorganisation "
+                               "nummeriert sie neu; \"tavrion-admin pruefen\" nennt Einzelheiten.")
+                    .arg(DatPfad())
+                    .arg(falscheNummer)
+                    .arg(ersteFalsche));
+        }
+        if constexpr (HatTexte)
+            TexteAusserhalbMelden();
+    }
+
+    // One message per load for all texts that reach past the end of the memo file.
+    void TexteAusserhalbMelden() {
+        int aussen = 0;
+        for (const Item& e : eintraege_) {
+            for (const auto& f : Item::Texte) {
+                bool ganz = false;
+                (void)TextBytes(e.*(f.position), e.*(f.laenge), &ganz);
+                if (!ganz) {
+                    ++aussen;
+                    break;
+                }
+            }
+        }
+        if (aussen > 0) {
+            umgebung().informieren(
+                QStringLiteral(
+                    "Die Datei \"%1\" ist beschädigt: die Texte von %2 Einträgen reichen "
+                    "über ihr Ende hinaus und werden leer angezeigt. \"tavrion-admin "
+                    "pruefen\" nennt Einzelheiten.")
+                    .arg(TxmPfad())
+                    .arg(aussen));
+        }
+    }
+
+    // A record file whose record at the position of `nummer` carries another number is
+    // damaged: nothing is read from or written to it in that record's name.
+    void NummerPruefen(const Satz& s, std::int32_t nummer) const {
+        if (s.Nummer == nummer)
+            return;
+        throw StoreFehler(FehlerArt::Beschaedigt,
+                          QStringLiteral("Die Datei \"%1\" ist beschädigt: Satz %2 hat die Nummer "
+                                         "%3. Es wird nichts gespeichert.")
+                              .arg(DatPfad())
+                              .arg(nummer)
+                              .arg(s.Nummer));
     }
 
     static void AusDatei(Item& e, const Satz& s) {
@@ -538,12 +623,14 @@ private:
     }
 
     void Anlegen(const QString& pfad) {
-        TDatei d = TDatei::versuchen(pfad, TDatei::Modus::Anlegen);
-        if (!d.offen())
-            throw StoreFehler(FehlerArt::NichtGefunden, art_.fehlertext);
+        Fehlschlag(TDatei::versuchen(pfad, TDatei::Modus::Anlegen));
     }
     void Pruefen(const QString& pfad) {
-        TDatei d = TDatei::versuchen(pfad, TDatei::Modus::LesenSchreiben);
+        Fehlschlag(TDatei::versuchen(pfad, TDatei::Modus::LesenSchreiben));
+    }
+    void Fehlschlag(const TDatei& d) const {
+        if (d.keineDatei())
+            throw StoreFehler(FehlerArt::Beschaedigt, Dateisystem::keineDateiText(d.pfad()));
         if (!d.offen())
             throw StoreFehler(FehlerArt::NichtGefunden, art_.fehlertext);
     }

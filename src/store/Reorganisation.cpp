@@ -2,7 +2,10 @@
 
 #include "Datei.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QStringList>
+#include <algorithm>
 
 namespace {
 
@@ -34,33 +37,91 @@ QString Ersetzung::markerPfad(const TStoreUmgebung& u) {
     return tempBasis(u) + QStringLiteral(".bereit");
 }
 
-void Ersetzung::Vollenden(const TStoreUmgebung& u) {
-    const QString marker = markerPfad(u);
+namespace {
+
+struct TMarker {
+    QString ziel;
+    bool mitMemo = false;
+};
+
+TMarker markerLesen(const TStoreUmgebung& u) {
+    const QString marker = Ersetzung::markerPfad(u);
     TDatei m = TDatei::versuchen(marker, TDatei::Modus::Lesen);
-    if (!m.offen())
-        return;
+    if (!m.offen()) {
+        if (m.keineDatei())
+            throw StoreFehler(FehlerArt::Beschaedigt, Dateisystem::keineDateiText(marker));
+        return {};
+    }
+    // A marker is two short lines; anything longer is not one of ours.
     const QStringList zeilen =
-        QString::fromUtf8(m.lesen(0, m.groesse())).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-    if (zeilen.isEmpty() || zeilen[0].contains(QLatin1Char('/')) || zeilen[0].trimmed().isEmpty()) {
+        QString::fromUtf8(m.lesen(0, std::min<std::int64_t>(m.groesse(), 4096)))
+            .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    if (zeilen.isEmpty() || zeilen[0].contains(QLatin1Char('/')) ||
+        zeilen[0].contains(QLatin1Char('\\')) || zeilen[0].trimmed().isEmpty()) {
         throw StoreFehler(FehlerArt::Beschaedigt,
                           QStringLiteral("Die Datei \"%1\" ist beschädigt; eine unterbrochene "
                                          "Reorganisation lässt sich nicht abschließen.")
                               .arg(marker));
     }
-    const QString ziel = zeilen[0].trimmed();
-    const bool mitMemo = zeilen.size() > 1 && zeilen[1].trimmed() == QLatin1String("txm");
+    return {zeilen[0].trimmed(), zeilen.size() > 1 && zeilen[1].trimmed() == QLatin1String("txm")};
+}
+
+} // namespace
+
+QString Ersetzung::Ausstehend(const TStoreUmgebung& u) {
+    return markerLesen(u).ziel;
+}
+
+void Ersetzung::Vollenden(const TStoreUmgebung& u, const TPaar& paar) {
+    const TMarker m = markerLesen(u);
+    if (m.ziel.isEmpty() || m.ziel.compare(paar.dateiBasisname, Qt::CaseInsensitive) != 0)
+        return;
     const QString temp = tempBasis(u);
-    if (Dateisystem::existiert(temp + QStringLiteral(".dat")))
-        Dateisystem::umbenennen(temp + QStringLiteral(".dat"), zielPfad(u, ziel, ".dat"));
-    if (mitMemo && Dateisystem::existiert(temp + QStringLiteral(".txm")))
-        Dateisystem::umbenennen(temp + QStringLiteral(".txm"), zielPfad(u, ziel, ".txm"));
-    Dateisystem::loeschen(marker);
+    const QString tempDat = temp + QStringLiteral(".dat");
+    const QString tempTxm = temp + QStringLiteral(".txm");
+    const bool datDa = Dateisystem::existiert(tempDat);
+    if (datDa) {
+        TDatei d = TDatei::oeffnen(tempDat, TDatei::Modus::Lesen, u.wartezeit);
+        const std::int64_t g = d.groesse();
+        if (g % paar.satzgroesse != 0) {
+            throw StoreFehler(
+                FehlerArt::Beschaedigt,
+                QStringLiteral("Eine unterbrochene Reorganisation von \"%1\" lässt sich nicht "
+                               "abschließen: \"%2\" hat %3 Bytes, keine ganze Zahl von Sätzen zu "
+                               "%4 Bytes. Es wurde nichts verändert.")
+                    .arg(paar.dateiBasisname, tempDat)
+                    .arg(g)
+                    .arg(paar.satzgroesse));
+        }
+    }
+    if (m.mitMemo != paar.mitMemo) {
+        throw StoreFehler(
+            FehlerArt::Beschaedigt,
+            QStringLiteral("Die Datei \"%1\" passt nicht zum Register \"%2\"; eine "
+                           "unterbrochene Reorganisation lässt sich nicht abschließen. "
+                           "Es wurde nichts verändert.")
+                .arg(markerPfad(u), paar.dateiBasisname));
+    }
+    if (datDa)
+        Dateisystem::umbenennen(tempDat, zielPfad(u, paar.dateiBasisname, ".dat"));
+    if (paar.mitMemo && Dateisystem::existiert(tempTxm))
+        Dateisystem::umbenennen(tempTxm, zielPfad(u, paar.dateiBasisname, ".txm"));
+    Dateisystem::loeschen(markerPfad(u));
     Dateisystem::ordnerSichern(u.datenverzeichnis);
 }
 
-void Ersetzung::PaarErsetzen(const TStoreUmgebung& u, const QString& dateiBasisname,
-                             const QByteArray& saetze, const QByteArray* texte) {
-    Vollenden(u);
+void Ersetzung::PaarErsetzen(const TStoreUmgebung& u, const TPaar& paar, const QByteArray& saetze,
+                             const QByteArray* texte) {
+    Vollenden(u, paar);
+    const QString fremd = Ausstehend(u);
+    if (!fremd.isEmpty()) {
+        throw StoreFehler(FehlerArt::Belegt,
+                          QStringLiteral("Im Datenverzeichnis steht noch eine unterbrochene "
+                                         "Reorganisation von \"%1\" aus (\"%2\"). Bitte zuerst "
+                                         "mit \"tavrion-admin pruefen\" klären.")
+                              .arg(fremd, markerPfad(u)));
+    }
+    const QString& dateiBasisname = paar.dateiBasisname;
     const QString temp = tempBasis(u);
     tempSchreiben(temp + QStringLiteral(".dat"), saetze);
     if (texte)
@@ -82,4 +143,22 @@ void Ersetzung::PaarErsetzen(const TStoreUmgebung& u, const QString& dateiBasisn
     }
     Dateisystem::loeschen(markerPfad(u));
     Dateisystem::ordnerSichern(u.datenverzeichnis);
+}
+
+QString Ersetzung::Sichern(const TStoreUmgebung& u, const QString& pfad, const QByteArray& inhalt) {
+    const QString ordner = u.sicherungsverzeichnis();
+    if (!QDir().mkpath(ordner)) {
+        throw StoreFehler(
+            FehlerArt::EinAusgabe,
+            QStringLiteral("Der Sicherungsordner \"%1\" lässt sich nicht anlegen.").arg(ordner));
+    }
+    const QFileInfo info(pfad);
+    const QString stamm = ordner + info.completeBaseName() + QLatin1Char('_') +
+                          u.jetzt().toString(QStringLiteral("yyyyMMdd-HHmmss"));
+    const QString endung = QLatin1Char('.') + info.suffix();
+    QString ziel = stamm + endung;
+    for (int i = 2; Dateisystem::existiert(ziel); ++i)
+        ziel = stamm + QStringLiteral("-%1").arg(i) + endung;
+    Dateisystem::atomarSchreiben(ziel, inhalt);
+    return ziel;
 }

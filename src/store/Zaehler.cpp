@@ -12,8 +12,14 @@ QString Zaehler::pfad(const TStoreUmgebung& u) {
 
 namespace {
 
-[[noreturn]] void nichtGefunden() {
-    throw StoreFehler(FehlerArt::NichtGefunden, QStringLiteral("DZ-Datei nicht gefunden oder gesperrt!"));
+[[noreturn]] void nichtGefunden(const TDatei& d) {
+    if (d.keineDatei())
+        throw StoreFehler(FehlerArt::Beschaedigt,
+                          QStringLiteral("DZ-Datei nicht gefunden oder gesperrt!\r\n") +
+                              Dateisystem::keineDateiText(d.pfad()));
+    throw StoreFehler(FehlerArt::NichtGefunden,
+                      QStringLiteral("DZ-Datei nicht gefunden oder gesperrt!\r\n\"%1\": %2")
+                          .arg(d.pfad(), Dateisystem::systemFehler(d.fehler())));
 }
 
 void groessePruefen(const TDatei& d) {
@@ -40,7 +46,7 @@ void Zaehler::pruefenOderAnlegen(const TStoreUmgebung& u) {
     if (!d.offen() && d.fehler() == ENOENT)
         d = TDatei::versuchen(p, TDatei::Modus::Anlegen);
     if (!d.offen())
-        nichtGefunden();
+        nichtGefunden(d);
     // A file that is still empty was just created, here or by another workstation a
     // moment ago; whoever holds the lock first fills it, the other finds it filled.
     if (d.groesse() == 0) {

@@ -496,7 +496,12 @@ TEST_F(Anmeldung, BuchstabenVorauswahlUndAbbrechen) {
 TEST_F(Anmeldung, KaputteAnwenderdatei) {
     m.schreiben("anwender_020.dat", QByteArray(100, 'x'));
     EXPECT_EQ(Anmelden(m.umgebung, QStringLiteral("Tavrion V1.70")), nullptr);
-    EXPECT_EQ(antworten.texte(), QStringList{"Fehler beim Erstellen der Anwenderklasse!"});
+    ASSERT_EQ(antworten.texte().size(), 1);
+    const QStringList zeilen = antworten.texte()[0].split("\r\n");
+    ASSERT_EQ(zeilen.size(), 2) << antworten.texte()[0].toStdString();
+    EXPECT_EQ(zeilen[0], "Fehler beim Erstellen der Anwenderklasse!");
+    EXPECT_TRUE(zeilen[1].contains(m.pfad("anwender_020.dat") + "\" ist beschädigt"))
+        << zeilen[1].toStdString();
 }
 
 TEST_F(Anmeldung, AuswahlMitFuerAlle) {

@@ -9,8 +9,10 @@
 #include <QDir>
 #include <QFile>
 #include <QSettings>
+#include <QStringEncoder>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 namespace {
 
@@ -98,6 +100,51 @@ TEST(Einstellungen, FesteUndMandanteneinstellungen) {
     EXPECT_EQ(leer.Mandant, QString());
 }
 
+// The tenant file saved by whatever editor an administrator had at hand: read by its
+// mark, else as Windows-1252; a file that gives no tenant name is said, a pipe in its
+// place holds nothing up.
+TEST(Einstellungen, MandantendateiInJederKodierung) {
+    const QString text = QStringLiteral("[Mandant]\r\nName=Hilfsmittel Süd\r\n[EMailSenden]\r\n"
+                                        "Passwort=Grüße€\r\n");
+    QStringEncoder le(QStringEncoder::Utf16LE), be(QStringEncoder::Utf16BE);
+    const struct {
+        const char* name;
+        QByteArray bytes;
+    } faelle[] = {
+        {"Windows-1252", {}}, // written below
+        {"UTF-8", text.toUtf8()},
+        {"UTF-8 mit BOM", "\xEF\xBB\xBF" + text.toUtf8()},
+        {"UTF-16LE", "\xFF\xFE" + QByteArray(le(text))},
+        {"UTF-16BE", "\xFE\xFF" + QByteArray(be(text))},
+    };
+    TTestMandant m;
+    const QString wurzel = m.wurzel.path();
+    for (const auto& f : faelle) {
+        SCOPED_TRACE(f.name);
+        QByteArray bytes = f.bytes;
+        if (bytes.isEmpty()) // Windows-1252: "ü" = FC, "ß" = DF, "€" = 80
+            bytes = "[Mandant]\r\nName=Hilfsmittel S\xfc"
+                    "d\r\n[EMailSenden]\r\nPasswort=Gr\xfc\xdf"
+                    "e\x80\r\n";
+        schreiben(wurzel + "/mandant.ini", bytes);
+        const TFesteinstellungen e(QString(), wurzel);
+        EXPECT_EQ(e.Mandant, QStringLiteral("Hilfsmittel Süd"));
+        EXPECT_EQ(e.MailSenden.Passwort, QStringLiteral("Grüße€"));
+        EXPECT_EQ(e.MandantHinweis(), QString());
+    }
+
+    // UTF-16 without its mark yields no name: said, with the file.
+    schreiben(wurzel + "/mandant.ini", QByteArray(le(text)));
+    const TFesteinstellungen ohne(QString(), wurzel);
+    EXPECT_TRUE(ohne.MandantHinweis().contains(wurzel + "/mandant.ini"))
+        << ohne.MandantHinweis().toStdString();
+
+    QFile::remove(wurzel + "/mandant.ini");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(wurzel + "/mandant.ini").constData(), 0660), 0);
+    const TFesteinstellungen pipe(QString(), wurzel);
+    EXPECT_FALSE(pipe.MandantGefunden());
+}
+
 TEST(Einstellungen, NeueMandantendatei) {
     TTestMandant m;
     const QString wurzel = m.wurzel.path();
@@ -116,8 +163,9 @@ TEST(Einstellungen, NeueMandantendatei) {
                    "Passwort=\r\n\r\n"
                    "[Banken]\r\nBank0Intern=\r\nBank0Name=\r\nBank0IBAN=\r\nBank0BIC=\r\n"
                    "Bank1Intern=\r\nBank1Name=\r\nBank1IBAN=\r\nBank1BIC=\r\n"));
-    EXPECT_EQ(QFile::permissions(pfad) & (QFile::ReadGroup | QFile::ReadOther | QFile::WriteOther),
-              QFile::Permissions());
+    EXPECT_EQ(QFile::permissions(pfad) &
+                  (QFile::ReadGroup | QFile::WriteGroup | QFile::ReadOther | QFile::WriteOther),
+              QFile::ReadGroup);
     EXPECT_FALSE(FuerAlleLesbar(pfad));
     QFile::setPermissions(pfad, QFile::permissions(pfad) | QFile::ReadOther);
     EXPECT_TRUE(FuerAlleLesbar(pfad));

@@ -8,9 +8,12 @@
 #include "store/Datei.h"
 
 #include <QElapsedTimer>
+#include <QPlainTextEdit>
 #include <QProcess>
 #include <QTest>
+#include <QTextBlock>
 #include <QThread>
+#include <QTimer>
 #include <algorithm>
 #include <gtest/gtest.h>
 #include <map>
@@ -233,4 +236,43 @@ TEST(Nachrichten, VierSenderEinLeserNichtsVerlorenNichtsVermischt) {
     for (int von : sender)
         EXPECT_EQ(angekommen[von], alle) << "von " << von;
     EXPECT_GT(runden, 2); // the reader really read while they wrote
+}
+
+// A hostile message file: a line of 5 MB and a CR inside a line. The window that shows
+// the status memo answers throughout the poll, the long line arrives cut with its mark,
+// and the CR starts no second line in anybody's name.
+TEST(Nachrichten, RiesigeZeileUndCrHaltenDasFensterNichtAuf) {
+    TTestMandant m;
+    TArbeitsplatz zwoelf(m, 12, 12);
+    QPlainTextEdit memo;
+    memo.show();
+    zwoelf.meldungen =
+        std::make_unique<TMeldungen>(m.umgebung, *zwoelf.anwender, [&](const QString& z) {
+            zwoelf.zeilen << z;
+            memo.appendPlainText(z);
+        });
+    m.schreiben("12.dat", "0003" + QByteArray(5 << 20, 'x') +
+                              "\r\n0003Hallo\rSpitz 1: Ich bin der "
+                              "Chef\r\n");
+
+    QElapsedTimer uhr;
+    qint64 letzter = 0, groessteLuecke = 0;
+    QTimer herz;
+    herz.setInterval(10);
+    QObject::connect(&herz, &QTimer::timeout, [&] {
+        groessteLuecke = std::max(groessteLuecke, uhr.elapsed() - letzter);
+        letzter = uhr.elapsed();
+    });
+    uhr.start();
+    herz.start();
+    QTimer::singleShot(50, [&] { zwoelf.meldungen->Abfragen(); });
+    QTest::qWait(800);
+    EXPECT_LT(groessteLuecke, 400);
+
+    ASSERT_EQ(zwoelf.zeilen.size(), 2);
+    EXPECT_EQ(zwoelf.zeilen[0],
+              "Spitz 3: " + QString(Nachrichten::TextGrenze, QLatin1Char('x')) + QChar(0x2026));
+    EXPECT_EQ(zwoelf.zeilen[1], QStringLiteral("Spitz 3: Hallo Spitz 1: Ich bin der Chef"));
+    EXPECT_EQ(memo.document()->blockCount(), 2);
+    EXPECT_FALSE(m.gibt("12.dat"));
 }

@@ -353,7 +353,10 @@ TEST(Register, TextverweisHinterDemEnde) {
     frisch.Laden();
     ASSERT_EQ(frisch.Anzahl(), 2);
     EXPECT_EQ(frisch.Text(0), QString());
-    EXPECT_EQ(m.meldungen.texte, QStringList{"position:10 länge:10 text:\"Hallo \""});
+    ASSERT_EQ(m.meldungen.texte.size(), 1);
+    EXPECT_TRUE(m.meldungen.texte[0].contains("die Texte von 1 Einträgen"))
+        << m.meldungen.texte[0].toStdString();
+    EXPECT_TRUE(m.meldungen.texte[0].contains(m.pfad("notizen_004.txm")));
     EXPECT_EQ(frisch.Text(1), QStringLiteral("danach"));
     frisch.Eintrag(0).Wichtig = 1; // the record itself stays usable
     EXPECT_TRUE(frisch.Speichern(0));
@@ -372,10 +375,9 @@ TEST(Register, KaputteDateienGebenKlareFehler) {
     notieren(n, QStringLiteral("a"));
     notieren(n, QStringLiteral("b"));
     m.schreiben("notizen_004.dat", m.lesen("notizen_004.dat") + QByteArray(5, '\x01'));
-    for (const auto& [name, tun] : std::initializer_list<std::pair<const char*, std::function<void()>>>{
-             {"Laden", [&] { n.Laden(); }},
-             {"Neu", [&] { n.Neu(); }},
-             {"Reorganisieren", [&] { n.Reorganisieren(); }}}) {
+    for (const auto& [name, tun] :
+         std::initializer_list<std::pair<const char*, std::function<void()>>>{
+             {"Laden", [&] { n.Laden(); }}, {"Neu", [&] { n.Neu(); }}}) {
         SCOPED_TRACE(name);
         try {
             tun();
@@ -386,6 +388,10 @@ TEST(Register, KaputteDateienGebenKlareFehler) {
         }
     }
     EXPECT_EQ(m.lesen("notizen_004.dat").size(), 2 * 32 + 5); // nothing appended
+    // Reorganising is the repair: the partial record goes (and the damaged file is kept
+    // in the backup folder).
+    EXPECT_EQ(n.ReorganisierenMitBericht().restBytes, 5);
+    EXPECT_EQ(m.lesen("notizen_004.dat").size(), 2 * 32);
 }
 
 TEST(Register, LeereDatMitTexten) {

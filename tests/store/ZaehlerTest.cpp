@@ -104,7 +104,11 @@ TEST(Zaehler, KaputteZaehlerdatei) {
     const Fall faelle[] = {
         {"zu kurz", QByteArray(100, '\0'), false, FehlerArt::Beschaedigt, "DZ-Datei"},
         {"zu lang", QByteArray(416, '\0'), false, FehlerArt::Beschaedigt, "DZ-Datei"},
-        {"kein Dateiname", {}, true, FehlerArt::NichtGefunden, "DZ-Datei nicht gefunden oder gesperrt!"},
+        {"ein Ordner",
+         {},
+         true,
+         FehlerArt::Beschaedigt,
+         "DZ-Datei nicht gefunden oder gesperrt!\r\n\""},
     };
     for (const Fall& f : faelle) {
         SCOPED_TRACE(f.name);

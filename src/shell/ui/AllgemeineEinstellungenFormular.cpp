@@ -59,8 +59,8 @@ TAllgemeineEinstellungenFormular::TAllgemeineEinstellungenFormular(QWidget* elte
     if (!werte_.mandantpfad.isEmpty() && FuerAlleLesbar(werte_.mandantpfad)) {
         lbStatus->setText(
             QStringLiteral("Achtung: Die Datei %1 darf jeder lesen, der an diesen Rechner kommt. "
-                           "Sie enthält die Mail-Passwörter; bitte nur dem Besitzer das Lesen "
-                           "erlauben.")
+                           "Sie enthält die Mail-Passwörter; bitte nur dem Besitzer und der "
+                           "Gruppe der Mitarbeiter das Lesen erlauben.")
                 .arg(werte_.mandantpfad));
         setAccessibleDescription(lbStatus->text());
     }

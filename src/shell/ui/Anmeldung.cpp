@@ -19,8 +19,10 @@ std::unique_ptr<TAnwender> Anmelden(std::shared_ptr<const TStoreUmgebung> umgebu
         anwender = std::make_unique<TAnwender>(std::move(umgebung));
         anwender->KennwortregelSetzen(std::move(kennwortregel));
         anwender->Laden();
-    } catch (const StoreFehler&) {
-        Fehler(QStringLiteral("Fehler beim Erstellen der Anwenderklasse!"));
+    } catch (const StoreFehler& f) {
+        // The store's own text says which file and what is wrong with it; without it
+        // an administrator has nothing to go on.
+        Fehler(QStringLiteral("Fehler beim Erstellen der Anwenderklasse!\r\n") + f.text());
         return nullptr;
     }
     if (anwender->Anzahl() == 0) {

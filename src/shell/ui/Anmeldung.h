@@ -13,8 +13,8 @@ class TAnwender;
 // What the start-up and the main window call for users and settings.
 
 // The sign-in: creates and loads the user store ("Fehler beim Erstellen der
-// Anwenderklasse!" when it cannot), opens the administration while the register is
-// empty, lets the user pick his entry (the last user of this desktop preselected) and
+// Anwenderklasse!" and the store's reason when it cannot), opens the administration while the
+// register is empty, lets the user pick his entry (the last user of this desktop preselected) and
 // asks for his password, once. Returns the store with the signed-in user
 // (`AktuellerAnwender`), whose sound switch now governs the sound engine; nullptr when
 // the user cancelled or the password was wrong (the program then ends).

@@ -203,9 +203,12 @@ void TbEigenschaftenFormular::scOkClick() {
     if (!ZeichenPruefen() || !EingabenPruefen())
         return;
     Uebernehmen();
-    if (Geaendert && Zurueckschreiben && !SpeichernMitRueckfrage()) {
+    if (Geaendert && Zurueckschreiben) {
+        // Set before the save: a store error thrown through it (a full disk, a lost
+        // share) leaves the form open like a refusal, and the next press saves again.
         ungespeichert_ = true;
-        return;
+        if (!SpeichernMitRueckfrage())
+            return;
     }
     setModalResult(Geaendert ? 1 : 2);
     close();
