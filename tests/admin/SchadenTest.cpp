@@ -340,10 +340,20 @@ TEST(Schaden, FremdeErsetzungBleibtLiegen) {
     EXPECT_EQ(abbild(m), vorher);
 }
 
+// Whether this machine lets a test have a mount namespace of its own (a container
+// without the right does not).
+static bool eigenerMountRaum() {
+    QProcess p;
+    p.start(QStringLiteral("unshare"), {QStringLiteral("-m"), QStringLiteral("true")});
+    return p.waitForFinished(10000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+}
+
 // A full disk while a note is written: the message names the file and says what is
 // wrong, and the register stays whole. The small file system needs a mount namespace
 // of its own.
 TEST(Schaden, VollerDatentraegerNenntDieDatei) {
+    if (!eigenerMountRaum())
+        GTEST_SKIP() << "kein eigener Mount-Namensraum möglich";
     QTemporaryDir ordner;
     const QString skript = QStringLiteral(
         "mount -t tmpfs -o size=64k tmpfs \"$1\" 2>/dev/null || exit 77\n"
@@ -374,6 +384,8 @@ TEST(Schaden, VollerDatentraegerNenntDieDatei) {
 // A backup or snapshot on read-only media: checking and dumping write nothing, so they
 // work without the presence file.
 TEST(Schaden, PruefenUndAusgebenAufSchreibgeschuetztemVerzeichnis) {
+    if (!eigenerMountRaum())
+        GTEST_SKIP() << "kein eigener Mount-Namensraum möglich";
     TTestMandant m;
     gesundAnlegen(m);
     QFile::remove(m.pfad("Anwesenheit.lck"));
