@@ -1,5 +1,6 @@
 // tavrion-admin: checking, dumping, leaving notes and reorganising a data directory.
 
+#include "AdminAufruf.h"
 #include "admin/AdminBefehle.h"
 #include "hilfe/TestHilfe.h"
 #include "notes/Notizen.h"
@@ -15,22 +16,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-struct Ergebnis {
-    int code;
-    QString aus;
-    QString fehler;
-};
-
-Ergebnis admin(const QStringList& args) {
-    QString aus, fehler;
-    QTextStream a(&aus), f(&fehler);
-    TAdminAufruf aufruf{a, f, {}};
-    const int code = AdminAusfuehren(args, aufruf);
-    a.flush();
-    f.flush();
-    return {code, aus, fehler};
-}
 
 void notieren(TNotizen& n, int von, int an, const QString& text) {
     TNotiz& e = n.Neu();

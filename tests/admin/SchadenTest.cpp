@@ -4,6 +4,7 @@
 // message or refuses with a message naming the file, nothing blocks, and none of it
 // changes a single byte of any file.
 
+#include "AdminAufruf.h"
 #include "admin/AdminBefehle.h"
 #include "hilfe/TestHilfe.h"
 #include "notes/Notizen.h"
@@ -23,22 +24,6 @@
 #include <sys/stat.h>
 
 namespace {
-
-struct Ergebnis {
-    int code;
-    QString aus;
-    QString fehler;
-};
-
-Ergebnis admin(const QStringList& args) {
-    QString aus, fehler;
-    QTextStream a(&aus), f(&fehler);
-    TAdminAufruf aufruf{a, f, {}};
-    const int code = AdminAusfuehren(args, aufruf);
-    a.flush();
-    f.flush();
-    return {code, aus, fehler};
-}
 
 const auto alle = [] { return TNotizAnsicht{1, true, false}; };
 

@@ -43,6 +43,18 @@ struct TXServer {
 
 } // namespace
 
+// The program's environment on the virtual X server, with a home folder of its own.
+static QProcessEnvironment Programmumgebung(const TXServer& x, const QTemporaryDir& heim) {
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("DISPLAY", x.anzeige);
+    env.insert("HOME", heim.path());
+    env.insert("XDG_CONFIG_HOME", heim.path() + "/.config");
+    env.insert("XDG_DATA_HOME", heim.path() + "/.local/share");
+    env.insert("XDG_RUNTIME_DIR", heim.path());
+    env.insert("QT_QPA_PLATFORM", "xcb");
+    return env;
+}
+
 TEST(Programm, VomStartZumHauptfensterUndZurueck) {
     TXServer x;
     if (!x.starten() || QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty())
@@ -73,13 +85,7 @@ TEST(Programm, VomStartZumHauptfensterUndZurueck) {
             notizen.LetztenEntfernen();
         }
     }
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("DISPLAY", x.anzeige);
-    env.insert("HOME", heim.path());
-    env.insert("XDG_CONFIG_HOME", heim.path() + "/.config");
-    env.insert("XDG_DATA_HOME", heim.path() + "/.local/share");
-    env.insert("XDG_RUNTIME_DIR", heim.path());
-    env.insert("QT_QPA_PLATFORM", "xcb");
+    QProcessEnvironment env = Programmumgebung(x, heim);
     env.insert("SDL_AUDIODRIVER", "dummy");
     const auto xdotool = [&](const QStringList& args, int ms = 10000) {
         QProcess p;
@@ -162,13 +168,7 @@ TEST(Programm, OhneAudiogeraetStartetDasSkriptOhneKlaenge) {
         GTEST_SKIP() << "Xvfb oder xdotool fehlt (scripts/setup.sh installiert beide)";
     QTemporaryDir heim;
     const QString demo = heim.path() + "/Demo";
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("DISPLAY", x.anzeige);
-    env.insert("HOME", heim.path());
-    env.insert("XDG_CONFIG_HOME", heim.path() + "/.config");
-    env.insert("XDG_DATA_HOME", heim.path() + "/.local/share");
-    env.insert("XDG_RUNTIME_DIR", heim.path());
-    env.insert("QT_QPA_PLATFORM", "xcb");
+    QProcessEnvironment env = Programmumgebung(x, heim);
     env.insert("TAVRION_DEMO", demo);
     env.insert("SDL_AUDIODRIVER", "keins");
     env.remove("TAVRION_STUMM");
