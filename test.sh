@@ -3,6 +3,9 @@
 set -euo pipefail
 cd "$(dirname "$0")"
 scripts/setup.sh
+# The whole tree keeps the project's format (.clang-format); `clang-format -i FILE` mends it.
+find src tests tools bench \( -name '*.cpp' -o -name '*.h' \) -print0 |
+    xargs -0 clang-format --dry-run --Werror
 export CCACHE_BASEDIR="$PWD"
 cmake -S . -B build/pruefung -G Ninja -DCMAKE_BUILD_TYPE=Debug -DTAVRION_SANITIZE=ON -DTAVRION_WERROR=ON
 cmake --build build/pruefung

@@ -33,7 +33,8 @@ struct TGrosseListe {
             s.Nummer = i + 1;
             s.Textposition = -1;
             s.Zeitstempel = 46371.5;
-            s.Name.setzen(QStringLiteral("Eintrag %1").arg(i * 7919 % anzahl, 6, 10, QLatin1Char('0')));
+            s.Name.setzen(
+                QStringLiteral("Eintrag %1").arg(i * 7919 % anzahl, 6, 10, QLatin1Char('0')));
             s.Menge = i % 17;
             dat.append(reinterpret_cast<const char*>(&s), sizeof s);
         }
@@ -41,7 +42,8 @@ struct TGrosseListe {
         if (!f.open(QIODevice::WriteOnly) || f.write(dat) != dat.size())
             throw std::runtime_error("Testdaten lassen sich nicht schreiben");
         f.close();
-        QFile(umgebung->datenverzeichnis + QStringLiteral("demo_001.txm")).open(QIODevice::WriteOnly);
+        QFile(umgebung->datenverzeichnis + QStringLiteral("demo_001.txm"))
+            .open(QIODevice::WriteOnly);
         liste = new TDemoHauptFormular(fenster, umgebung);
         liste->FensterOeffnen(false);
         liste->ListeAktualisieren();

@@ -4,7 +4,7 @@
 set -euo pipefail
 
 PAKETE=(
-    build-essential cmake ninja-build ccache pkg-config
+    build-essential cmake ninja-build ccache pkg-config clang-format
     qt6-base-dev qt6-base-dev-tools
     libgtest-dev libgmock-dev googletest libbenchmark-dev
     libsdl2-mixer-dev espeak-ng sox

@@ -11,7 +11,6 @@ namespace {
 
 constexpr int Rate = 44100;
 
-
 } // namespace
 
 TStatussound::TStatussound() {

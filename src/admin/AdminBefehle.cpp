@@ -19,13 +19,12 @@
 
 namespace {
 
-const char* const Hilfe =
-    "Aufruf:\n"
-    "  tavrion-admin pruefen DATENVERZEICHNIS\n"
-    "  tavrion-admin ausgeben DATENVERZEICHNIS notizen|anwender|vorlagen\n"
-    "  tavrion-admin notiz DATENVERZEICHNIS --von N --an M --text TEXT\n"
-    "  tavrion-admin nachricht DATENVERZEICHNIS --von N --an M --text TEXT\n"
-    "  tavrion-admin reorganisieren DATENVERZEICHNIS notizen\n";
+const char* const Hilfe = "Aufruf:\n"
+                          "  tavrion-admin pruefen DATENVERZEICHNIS\n"
+                          "  tavrion-admin ausgeben DATENVERZEICHNIS notizen|anwender|vorlagen\n"
+                          "  tavrion-admin notiz DATENVERZEICHNIS --von N --an M --text TEXT\n"
+                          "  tavrion-admin nachricht DATENVERZEICHNIS --von N --an M --text TEXT\n"
+                          "  tavrion-admin reorganisieren DATENVERZEICHNIS notizen\n";
 
 struct Fehlaufruf {
     QString text;
@@ -41,7 +40,8 @@ public:
         const QString befehl = args_[0];
         verzeichnis_ = args_[1];
         if (!QFileInfo(verzeichnis_).isDir())
-            return scheitern(QStringLiteral("Das Datenverzeichnis \"%1\" gibt es nicht.").arg(verzeichnis_));
+            return scheitern(
+                QStringLiteral("Das Datenverzeichnis \"%1\" gibt es nicht.").arg(verzeichnis_));
         umgebung_ = TStoreUmgebung::fuer(verzeichnis_);
         umgebung_->ersetzungsschritt = aufruf_.ersetzungsschritt;
         meldungen_.fehler = &aufruf_.fehler;
@@ -78,7 +78,8 @@ private:
 
     void registerPruefen(const QString& name, bool anwenderErlaubt = false) const {
         if (name != QLatin1String("notizen") &&
-            !(anwenderErlaubt && (name == QLatin1String("anwender") || name == QLatin1String("vorlagen"))))
+            !(anwenderErlaubt &&
+              (name == QLatin1String("anwender") || name == QLatin1String("vorlagen"))))
             throw Fehlaufruf{QStringLiteral("Dieses Register kenne ich nicht: %1").arg(name)};
     }
 
@@ -102,7 +103,8 @@ private:
                 return false;
             }
             Ersetzung::Vollenden(*umgebung_, notizenPaar());
-            aufruf_.aus << "Reorganisation: eine unterbrochene Ersetzung wurde abgeschlossen" << Qt::endl;
+            aufruf_.aus << "Reorganisation: eine unterbrochene Ersetzung wurde abgeschlossen"
+                        << Qt::endl;
             return true;
         } catch (const StoreFehler& f) {
             aufruf_.aus << "Reorganisation: FEHLER: " << f.text() << Qt::endl;
@@ -351,7 +353,8 @@ private:
         e.name = TVorlagen::Basisname();
         const TVorlagenDateien v = vorlagenLesen();
         if (!v.da) {
-            e.zusammenfassung = QStringLiteral("nicht vorhanden (wird beim ersten Öffnen angelegt)");
+            e.zusammenfassung =
+                QStringLiteral("nicht vorhanden (wird beim ersten Öffnen angelegt)");
             return e;
         }
         constexpr qsizetype groesse = sizeof(VorlageSatz);
@@ -367,7 +370,10 @@ private:
             std::memcpy(&s, v.saetze.constData() + i * groesse, sizeof s);
             const std::int64_t pos = s.Textposition, len = s.Textlaenge;
             if (!((pos == -1 && len >= 0) || (pos >= 0 && len >= 0 && pos + len <= v.texte.size())))
-                fehler << QStringLiteral("Vorlage %1 verweist auf Position %2, Länge %3").arg(s.Nummer).arg(pos).arg(len);
+                fehler << QStringLiteral("Vorlage %1 verweist auf Position %2, Länge %3")
+                              .arg(s.Nummer)
+                              .arg(pos)
+                              .arg(len);
             const QString name = s.Name.text().toUpper();
             if (s.Name.laenge > 30 || name.isEmpty())
                 fehler << QStringLiteral("Vorlage %1 hat keinen gültigen Namen").arg(s.Nummer);
@@ -387,8 +393,9 @@ private:
     int vorlagenAusgeben() {
         const TVorlagenDateien v = vorlagenLesen();
         if (!v.da)
-            return scheitern(QStringLiteral("Im Datenverzeichnis gibt es keine Vorlagen (%1.dat fehlt).")
-                                 .arg(TVorlagen::Basisname()));
+            return scheitern(
+                QStringLiteral("Im Datenverzeichnis gibt es keine Vorlagen (%1.dat fehlt).")
+                    .arg(TVorlagen::Basisname()));
         constexpr qsizetype groesse = sizeof(VorlageSatz);
         for (qsizetype i = 0; i < v.saetze.size() / groesse; ++i) {
             VorlageSatz s;
@@ -398,13 +405,15 @@ private:
                 text = Win1252::dekodieren(v.texte.mid(s.Textposition, s.Textlaenge));
             aufruf_.aus << "{\"Nummer\":" << s.Nummer << ",\"Name\":" << json(s.Name.text())
                         << ",\"Vordefiniert\":" << (s.Vordefiniert != 0 ? "true" : "false")
-                        << ",\"Textposition\":" << s.Textposition << ",\"Textlaenge\":" << s.Textlaenge
-                        << ",\"Text\":" << json(text) << "}\n";
+                        << ",\"Textposition\":" << s.Textposition
+                        << ",\"Textlaenge\":" << s.Textlaenge << ",\"Text\":" << json(text)
+                        << "}\n";
         }
         aufruf_.aus.flush();
         if (v.saetze.size() % groesse != 0)
-            return scheitern(QStringLiteral("Die Datei %1.dat endet mit einem unvollständigen Satz.")
-                                 .arg(TVorlagen::Basisname()));
+            return scheitern(
+                QStringLiteral("Die Datei %1.dat endet mit einem unvollständigen Satz.")
+                    .arg(TVorlagen::Basisname()));
         return 0;
     }
 
@@ -424,8 +433,9 @@ private:
         const QString text = args_[ti + 1];
         const QChar falsch = Win1252::ersterNichtDarstellbarer(text);
         if (!falsch.isNull())
-            return scheitern(QStringLiteral("Das Zeichen \"%1\" lässt sich in einer Nachricht nicht speichern.")
-                                 .arg(falsch));
+            return scheitern(
+                QStringLiteral("Das Zeichen \"%1\" lässt sich in einer Nachricht nicht speichern.")
+                    .arg(falsch));
         Nachrichten::Anhaengen(*umgebung_, *an, *von, text);
         aufruf_.aus << "Nachricht für Anwender " << *an << " geschrieben." << Qt::endl;
         return 0;
@@ -482,8 +492,9 @@ private:
         const QString dat = datei(art.dateiBasisname + QStringLiteral(".dat"));
         const QString txm = datei(art.dateiBasisname + QStringLiteral(".txm"));
         if (!Dateisystem::existiert(dat))
-            return scheitern(QStringLiteral("Im Datenverzeichnis gibt es keine Notizen (%1.dat fehlt).")
-                                 .arg(art.dateiBasisname));
+            return scheitern(
+                QStringLiteral("Im Datenverzeichnis gibt es keine Notizen (%1.dat fehlt).")
+                    .arg(art.dateiBasisname));
         TDatei d = TDatei::oeffnen(dat, TDatei::Modus::Lesen, umgebung_->wartezeit);
         d.sperren(TSperrbereich::Alle(), false, umgebung_->wartezeit);
         const QByteArray alle = d.lesen(0, d.groesse());
@@ -499,19 +510,22 @@ private:
             QString text;
             if (s.Textposition >= 0 && s.Textlaenge > 0 && s.Textposition < texte.size())
                 text = Win1252::dekodieren(texte.mid(s.Textposition, s.Textlaenge));
-            aufruf_.aus << "{\"Nummer\":" << s.Nummer << ",\"Geloescht\":" << (s.Geloescht != 0 ? "true" : "false")
+            aufruf_.aus << "{\"Nummer\":" << s.Nummer
+                        << ",\"Geloescht\":" << (s.Geloescht != 0 ? "true" : "false")
                         << ",\"Gesperrt\":" << (s.Gesperrt != 0 ? "true" : "false")
                         << ",\"Wichtig\":" << (s.Wichtig != 0 ? "true" : "false")
-                        << ",\"Textposition\":" << s.Textposition << ",\"Textlaenge\":" << s.Textlaenge
-                        << ",\"Zeitstempel\":" << zeitpunkt(s.Zeitstempel) << ",\"Ersteller\":" << s.Ersteller
-                        << ",\"HV\":" << s.HV << ",\"Kategorie\":" << s.Kategorie << ",\"Text\":" << json(text)
-                        << "}\n";
+                        << ",\"Textposition\":" << s.Textposition
+                        << ",\"Textlaenge\":" << s.Textlaenge
+                        << ",\"Zeitstempel\":" << zeitpunkt(s.Zeitstempel)
+                        << ",\"Ersteller\":" << s.Ersteller << ",\"HV\":" << s.HV
+                        << ",\"Kategorie\":" << s.Kategorie << ",\"Text\":" << json(text) << "}\n";
         }
         aufruf_.aus.flush();
         if (alle.size() % static_cast<qsizetype>(sizeof(NotizSatz)) != 0)
-            return scheitern(QStringLiteral("Die Datei %1.dat endet mit einem unvollständigen Satz (%2 Bytes).")
-                                 .arg(art.dateiBasisname)
-                                 .arg(alle.size() % static_cast<qsizetype>(sizeof(NotizSatz))));
+            return scheitern(
+                QStringLiteral("Die Datei %1.dat endet mit einem unvollständigen Satz (%2 Bytes).")
+                    .arg(art.dateiBasisname)
+                    .arg(alle.size() % static_cast<qsizetype>(sizeof(NotizSatz))));
         return 0;
     }
 
@@ -545,8 +559,9 @@ private:
             return scheitern(QStringLiteral("Ohne Text lege ich keine Notiz an."));
         const QChar falsch = Win1252::ersterNichtDarstellbarer(text);
         if (!falsch.isNull())
-            return scheitern(QStringLiteral("Das Zeichen \"%1\" lässt sich in einer Notiz nicht speichern.")
-                                 .arg(falsch));
+            return scheitern(
+                QStringLiteral("Das Zeichen \"%1\" lässt sich in einer Notiz nicht speichern.")
+                    .arg(falsch));
 
         auto anwesend = TAnwesenheit::anmelden(verzeichnis_);
         TNotizen notizen(umgebung_, {});
@@ -560,8 +575,8 @@ private:
         const TStatus st = notizen.Speichern(index);
         if (!st)
             return scheitern(st.text());
-        aufruf_.aus << "Notiz Nr. " << notizen.Eintrag(index).Nummer << " für Anwender " << *an << " angelegt."
-                    << Qt::endl;
+        aufruf_.aus << "Notiz Nr. " << notizen.Eintrag(index).Nummer << " für Anwender " << *an
+                    << " angelegt." << Qt::endl;
         return 0;
     }
 
@@ -569,10 +584,11 @@ private:
         registerPruefen(name);
         auto allein = TAnwesenheit::alleinAnmelden(verzeichnis_);
         if (!allein) {
-            return scheitern(QStringLiteral("Das Datenverzeichnis \"%1\" wird gerade von einem anderen "
-                                            "Programm benutzt. Reorganisieren geht nur, wenn alle "
-                                            "Arbeitsplätze Tavrion beendet haben.")
-                                 .arg(verzeichnis_));
+            return scheitern(
+                QStringLiteral("Das Datenverzeichnis \"%1\" wird gerade von einem anderen "
+                               "Programm benutzt. Reorganisieren geht nur, wenn alle "
+                               "Arbeitsplätze Tavrion beendet haben.")
+                    .arg(verzeichnis_));
         }
         TNotizen notizen(umgebung_, {});
         const auto bericht = notizen.ReorganisierenMitBericht();
@@ -584,7 +600,8 @@ private:
         aufruf_.aus << "Notizen: " << bericht.entfernt << " gelöscht" << Qt::endl;
         if (bericht.texteGekuerzt > 0) {
             aufruf_.aus << "Notizen: " << bericht.texteGekuerzt
-                        << " Texte reichten über das Ende der Textdatei und wurden gekürzt" << Qt::endl;
+                        << " Texte reichten über das Ende der Textdatei und wurden gekürzt"
+                        << Qt::endl;
         }
         return 0;
     }

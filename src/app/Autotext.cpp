@@ -76,7 +76,8 @@ std::optional<QString> TAutotextPuffer::Zeichen(QChar c) {
         puffer_.clear();
         return std::nullopt;
     }
-    const bool sammeln = c == QLatin1Char(',') || (c >= QLatin1Char('A') && c <= QLatin1Char('Z')) ||
+    const bool sammeln = c == QLatin1Char(',') ||
+                         (c >= QLatin1Char('A') && c <= QLatin1Char('Z')) ||
                          (c >= QLatin1Char('a') && c <= QLatin1Char('x'));
     if (!sammeln)
         return std::nullopt;

@@ -42,9 +42,13 @@ std::map<int, THauptFormular::TModulFabrik>& THauptFormular::fabriken() {
     return f;
 }
 
-void THauptFormular::ModulAnmelden(int index, TModulFabrik fabrik) { fabriken()[index] = std::move(fabrik); }
+void THauptFormular::ModulAnmelden(int index, TModulFabrik fabrik) {
+    fabriken()[index] = std::move(fabrik);
+}
 
-void THauptFormular::ModuleVergessen() { fabriken().clear(); }
+void THauptFormular::ModuleVergessen() {
+    fabriken().clear();
+}
 
 THauptFormular::THauptFormular(TFensterliste& fensterliste, TAnwender& anwender)
     : TGrundformular(fensterliste), anwender_(anwender) {
@@ -58,7 +62,8 @@ THauptFormular::THauptFormular(TFensterliste& fensterliste, TAnwender& anwender)
     liAuswahl->setObjectName(QStringLiteral("liAuswahl"));
     liAuswahl->setAccessibleName(QStringLiteral("Module"));
     liAuswahl->setColumnCount(3);
-    liAuswahl->setHeaderLabels({QStringLiteral("Menüpunkt"), QStringLiteral("Taste"), QStringLiteral("Zahlenanzeige")});
+    liAuswahl->setHeaderLabels(
+        {QStringLiteral("Menüpunkt"), QStringLiteral("Taste"), QStringLiteral("Zahlenanzeige")});
     liAuswahl->setHeaderHidden(true);
     liAuswahl->setRootIsDecorated(false);
     liAuswahl->setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -87,7 +92,8 @@ THauptFormular::THauptFormular(TFensterliste& fensterliste, TAnwender& anwender)
     Datei_Info->setObjectName(QStringLiteral("Datei_Info"));
     Datei_Minimieren = new QAction(QStringLiteral("Minimieren (ESC)"), this);
     Datei_Minimieren->setObjectName(QStringLiteral("Datei_Minimieren"));
-    Hauptmenue_Datei->insertActions(beenden, {Datei_Reorganisation, Datei_UpdateDatei, Datei_Info, Datei_Minimieren});
+    Hauptmenue_Datei->insertActions(
+        beenden, {Datei_Reorganisation, Datei_UpdateDatei, Datei_Info, Datei_Minimieren});
 
     Verbinden(Datei_Info, [this] { InfoZeigen(); });
     Verbinden(Datei_Minimieren, [this] { Minimieren(); });
@@ -96,7 +102,8 @@ THauptFormular::THauptFormular(TFensterliste& fensterliste, TAnwender& anwender)
     Hauptmenue_Extras = new QMenu(QStringLiteral("E&xtras"), this);
     Hauptmenue_Extras->setObjectName(QStringLiteral("Hauptmenue_Extras"));
     Extras_Uhr = neueAktion(Hauptmenue_Extras, "Extras_Uhr", QStringLiteral("Sprechende Uhr"));
-    Extras_Chat = neueAktion(Hauptmenue_Extras, "Extras_Chat", QStringLiteral("Chatnachricht (AltGR+C)"));
+    Extras_Chat =
+        neueAktion(Hauptmenue_Extras, "Extras_Chat", QStringLiteral("Chatnachricht (AltGR+C)"));
     for (QAction* a : NochNichtGebaut()) {
         a->setVisible(false);
         a->setEnabled(false);
@@ -108,11 +115,14 @@ THauptFormular::THauptFormular(TFensterliste& fensterliste, TAnwender& anwender)
     });
     Hauptmenue_Einstellungen = new QMenu(QStringLiteral("Einstellungen"), this);
     Hauptmenue_Einstellungen->setObjectName(QStringLiteral("Hauptmenue_Einstellungen"));
-    Einstellungen_Vorlagen = neueAktion(Hauptmenue_Einstellungen, "Einstellungen_Vorlagen", QStringLiteral("&Vorlagen..."));
-    Einstellungen_Anwender = neueAktion(Hauptmenue_Einstellungen, "Einstellungen_Anwender", QStringLiteral("Anwenderverwaltung"));
-    Einstellungen_Allgemein =
-        neueAktion(Hauptmenue_Einstellungen, "Einstellungen_Allgemein", QStringLiteral("Allgemeine Einstellungen"));
-    Einstellungen_Eigene = neueAktion(Hauptmenue_Einstellungen, "Einstellungen_Eigene", QStringLiteral("Einstellungen"));
+    Einstellungen_Vorlagen = neueAktion(Hauptmenue_Einstellungen, "Einstellungen_Vorlagen",
+                                        QStringLiteral("&Vorlagen..."));
+    Einstellungen_Anwender = neueAktion(Hauptmenue_Einstellungen, "Einstellungen_Anwender",
+                                        QStringLiteral("Anwenderverwaltung"));
+    Einstellungen_Allgemein = neueAktion(Hauptmenue_Einstellungen, "Einstellungen_Allgemein",
+                                         QStringLiteral("Allgemeine Einstellungen"));
+    Einstellungen_Eigene = neueAktion(Hauptmenue_Einstellungen, "Einstellungen_Eigene",
+                                      QStringLiteral("Einstellungen"));
     for (QAction* a : {Einstellungen_Anwender, Einstellungen_Allgemein}) {
         a->setVisible(false);
         a->setEnabled(false);
@@ -157,7 +167,9 @@ void THauptFormular::StartAbschliessen(const QString& programmtitel, const QStri
     ModullisteFuellen();
 }
 
-bool THauptFormular::ModulOffen() const { return Fensterliste().Anzahl() > 1; }
+bool THauptFormular::ModulOffen() const {
+    return Fensterliste().Anzahl() > 1;
+}
 
 void THauptFormular::ModullisteFuellen() {
     liAuswahl->clear();
@@ -167,7 +179,8 @@ void THauptFormular::ModullisteFuellen() {
         const TModul& m = Modultabelle[static_cast<std::size_t>(index)];
         auto* zeile = new QTreeWidgetItem({m.Titel(), m.Taste(), QString()});
         zeile->setData(0, Qt::UserRole, index);
-        zeile->setData(0, Qt::AccessibleTextRole, m.Titel() + QStringLiteral(", Taste ") + m.Taste());
+        zeile->setData(0, Qt::AccessibleTextRole,
+                       m.Titel() + QStringLiteral(", Taste ") + m.Taste());
         liAuswahl->addTopLevelItem(zeile);
     }
     for (int s = 0; s < 3; ++s)
@@ -237,7 +250,9 @@ void THauptFormular::Verschieben(int richtung) {
         Fehler(st.text());
 }
 
-void THauptFormular::StatusZeile(const QString& text) { meStatus->appendPlainText(text); }
+void THauptFormular::StatusZeile(const QString& text) {
+    meStatus->appendPlainText(text);
+}
 
 void THauptFormular::Minimieren() {
     hide();
@@ -252,7 +267,8 @@ void THauptFormular::Minimieren() {
                 InfoZeigen();
             });
             symbol_->setContextMenu(menue);
-            connect(symbol_.get(), &QSystemTrayIcon::activated, this, [this] { Wiederherstellen(); });
+            connect(symbol_.get(), &QSystemTrayIcon::activated, this,
+                    [this] { Wiederherstellen(); });
         }
         symbol_->show();
     }
@@ -307,9 +323,18 @@ int THauptFormular::BeendenFragen() {
         knoepfe->addWidget(k);
     spalte->addLayout(knoepfe);
     int antwort = 3;
-    QObject::connect(scBeenden, &QPushButton::clicked, &d, [&] { antwort = 1; d.accept(); });
-    QObject::connect(scMinimieren, &QPushButton::clicked, &d, [&] { antwort = 2; d.accept(); });
-    QObject::connect(scAbbrechen, &QPushButton::clicked, &d, [&] { antwort = 3; d.accept(); });
+    QObject::connect(scBeenden, &QPushButton::clicked, &d, [&] {
+        antwort = 1;
+        d.accept();
+    });
+    QObject::connect(scMinimieren, &QPushButton::clicked, &d, [&] {
+        antwort = 2;
+        d.accept();
+    });
+    QObject::connect(scAbbrechen, &QPushButton::clicked, &d, [&] {
+        antwort = 3;
+        d.accept();
+    });
     // Escape minimises, as the dialog always did.
     QObject::connect(&d, &QDialog::rejected, &d, [&] { antwort = 2; });
     d.exec();
@@ -338,7 +363,8 @@ bool THauptFormular::DarfSchliessen() {
 void THauptFormular::Beenden() {
     beendet_ = true;
     QSettings einstellungen;
-    einstellungen.setValue(QStringLiteral("LetzterAnwender"), static_cast<int>(anwender_.AktuellerAnwender().Nummer));
+    einstellungen.setValue(QStringLiteral("LetzterAnwender"),
+                           static_cast<int>(anwender_.AktuellerAnwender().Nummer));
     einstellungen.sync();
     if (einstellungen.status() != QSettings::NoError)
         Fehler(QStringLiteral("Registry-Fehler!"));
@@ -371,7 +397,8 @@ bool THauptFormular::eventFilter(QObject* o, QEvent* e) {
         Minimieren();
         return true;
     }
-    if (k->modifiers() & Qt::ControlModifier && (k->key() == Qt::Key_Up || k->key() == Qt::Key_Down)) {
+    if (k->modifiers() & Qt::ControlModifier &&
+        (k->key() == Qt::Key_Up || k->key() == Qt::Key_Down)) {
         Verschieben(k->key() == Qt::Key_Up ? -1 : 1);
         return true;
     }
@@ -380,7 +407,8 @@ bool THauptFormular::eventFilter(QObject* o, QEvent* e) {
         return true;
     }
     const QString t = k->text().toUpper();
-    if (t.size() == 1 && t[0] >= QLatin1Char('A') && t[0] <= QLatin1Char('Z') && !(k->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
+    if (t.size() == 1 && t[0] >= QLatin1Char('A') && t[0] <= QLatin1Char('Z') &&
+        !(k->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
         for (int z = 0; z < liAuswahl->topLevelItemCount(); ++z) {
             if (liAuswahl->topLevelItem(z)->text(1) == t) {
                 liAuswahl->setCurrentItem(liAuswahl->topLevelItem(z));
@@ -412,7 +440,8 @@ void THauptFormular::InfoZeigen() {
     auto* text = new TMSMemo(&d);
     text->setReadOnly(true);
     text->setAccessibleName(QStringLiteral("Info"));
-    text->setText(QStringLiteral("Tavrion V%1\r\nBüro-, Kunden- und Rechnungsprogramm\r\nfür Hilfsmittel blinder Menschen")
+    text->setText(QStringLiteral("Tavrion V%1\r\nBüro-, Kunden- und Rechnungsprogramm\r\nfür "
+                                 "Hilfsmittel blinder Menschen")
                       .arg(Programmversion().Lang()));
     auto* ok = new QPushButton(QStringLiteral("Ok"), &d);
     connect(ok, &QPushButton::clicked, &d, &QDialog::accept);

@@ -35,7 +35,8 @@ public:
     QMenu* Hauptmenue_Einstellungen = nullptr;
     QAction *Datei_Reorganisation, *Datei_UpdateDatei, *Datei_Info, *Datei_Minimieren;
     QAction *Extras_Uhr, *Extras_Chat;
-    QAction *Einstellungen_Vorlagen, *Einstellungen_Anwender, *Einstellungen_Allgemein, *Einstellungen_Eigene;
+    QAction *Einstellungen_Vorlagen, *Einstellungen_Anwender, *Einstellungen_Allgemein,
+        *Einstellungen_Eigene;
     QTimer *tiUhrzeit, *tiWecker, *tiMailempfang;
 
     TAnwender& Anwender() { return anwender_; }

@@ -20,6 +20,7 @@ void ModuleAnmelden(TProgramm& programm) {
         dienste.anwenderWaehlen = [&programm](QWidget* eltern, bool fuerAlle) {
             return AnwenderWaehlen(eltern, *programm.anwender, fuerAlle);
         };
-        return new TNotizHauptFormular(haupt.Fensterliste(), *programm.notizen, *programm.anwender, std::move(dienste));
+        return new TNotizHauptFormular(haupt.Fensterliste(), *programm.notizen, *programm.anwender,
+                                       std::move(dienste));
     });
 }

@@ -5,8 +5,8 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
-#include <optional>
 #include <memory>
+#include <optional>
 
 class QWidget;
 class TAnwender;

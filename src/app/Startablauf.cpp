@@ -11,9 +11,10 @@
 #include <QFile>
 
 namespace {
-const char* const StoreKlaenge[] = {"s_StErstelleAdressen",        "s_StErstelleArtikel",  "s_StErstelleNotizen",
-                                    "s_StErstelleReparaturauftraege", "s_StErstellePost",     "s_StErstelleRechnungen",
-                                    "s_StErstelleSeriennummern",   "s_StErstelleTermine",  "s_StErstelleVorgangsliste"};
+const char* const StoreKlaenge[] = {
+    "s_StErstelleAdressen",           "s_StErstelleArtikel", "s_StErstelleNotizen",
+    "s_StErstelleReparaturauftraege", "s_StErstellePost",    "s_StErstelleRechnungen",
+    "s_StErstelleSeriennummern",      "s_StErstelleTermine", "s_StErstelleVorgangsliste"};
 }
 
 TStartablauf::TStartablauf(TStartumgebung umgebung) : umgebung_(std::move(umgebung)) {}
@@ -31,7 +32,9 @@ void TStartablauf::ton() {
     ++toene;
 }
 
-bool TStartablauf::ordnerAnlegen(const QString& pfad) { return QDir().mkpath(pfad); }
+bool TStartablauf::ordnerAnlegen(const QString& pfad) {
+    return QDir().mkpath(pfad);
+}
 
 // A file the root folder needs: copied from the program's "daten" folder when missing.
 bool TStartablauf::dateiPruefen(const QString& name) {
@@ -40,7 +43,8 @@ bool TStartablauf::dateiPruefen(const QString& name) {
         ton();
         return true;
     }
-    const QString quelle = DateiImOrdner(Ordnerpfad(umgebung_.programmordner) + QStringLiteral("daten/"), name);
+    const QString quelle =
+        DateiImOrdner(Ordnerpfad(umgebung_.programmordner) + QStringLiteral("daten/"), name);
     // QFile::copy writes under a temporary name first: no half-copied file stays behind.
     if (!QFile::exists(quelle) || !QFile::copy(quelle, ziel)) {
         Fehler(QStringLiteral("Datei %1 nicht gefunden!").arg(name));
@@ -102,10 +106,13 @@ bool TStartablauf::Ausfuehren() {
     klang("s_StPruefeStammpfad");
     if (!QFileInfo(wurzel).isDir()) {
         // A network share is mounted by the desktop or fstab; there is nothing to reconnect here.
-        if (Frage(QStringLiteral("Der Pfad %1 konnte nicht gefunden werden.\r\nsoll er angelegt werden?").arg(wurzel)) != mrJa)
+        if (Frage(QStringLiteral(
+                      "Der Pfad %1 konnte nicht gefunden werden.\r\nsoll er angelegt werden?")
+                      .arg(wurzel)) != mrJa)
             return false;
         if (!ordnerAnlegen(wurzel)) {
-            Fehler(QStringLiteral("Der Pfad %1 konnte nicht gefunden werden.\r\nBitte überprüfen Sie die Aufrufparameter!")
+            Fehler(QStringLiteral("Der Pfad %1 konnte nicht gefunden werden.\r\nBitte überprüfen "
+                                  "Sie die Aufrufparameter!")
                        .arg(wurzel));
             return false;
         }
@@ -125,7 +132,8 @@ bool TStartablauf::Ausfuehren() {
     ton();
 
     // 8 and 9
-    if (!QFile::exists(DateiImOrdner(wurzel, QStringLiteral("mandant.ini"))) && mandantAnlegen && !mandantAnlegen(*this))
+    if (!QFile::exists(DateiImOrdner(wurzel, QStringLiteral("mandant.ini"))) && mandantAnlegen &&
+        !mandantAnlegen(*this))
         return false;
     if (einstellungenLesen && !einstellungenLesen(*this))
         return false;
@@ -136,7 +144,8 @@ bool TStartablauf::Ausfuehren() {
     updateOrdner = wurzel + QStringLiteral("updates/");
     lokalerUpdateOrdner = gemeinsamerOrdner + QStringLiteral("updates/");
     if (!ordnerAnlegen(updateOrdner) || !ordnerAnlegen(lokalerUpdateOrdner)) {
-        Fehler(QStringLiteral("Der Pfad %1 konnte nicht gefunden werden.\r\nBitte überprüfen Sie die Aufrufparameter!")
+        Fehler(QStringLiteral("Der Pfad %1 konnte nicht gefunden werden.\r\nBitte überprüfen Sie "
+                              "die Aufrufparameter!")
                    .arg(updateOrdner));
         return false;
     }
@@ -149,7 +158,8 @@ bool TStartablauf::Ausfuehren() {
     datenverzeichnis = Ordnerpfad(DateiImOrdner(wurzel, QStringLiteral("daten")));
     sicherungsordner = Ordnerpfad(DateiImOrdner(wurzel, QStringLiteral("backup")));
     if (!ordnerAnlegen(datenverzeichnis) || !ordnerAnlegen(sicherungsordner)) {
-        Fehler(QStringLiteral("Der Pfad %1 konnte nicht gefunden werden.\r\nBitte überprüfen Sie die Aufrufparameter!")
+        Fehler(QStringLiteral("Der Pfad %1 konnte nicht gefunden werden.\r\nBitte überprüfen Sie "
+                              "die Aufrufparameter!")
                    .arg(datenverzeichnis));
         return false;
     }
@@ -158,7 +168,8 @@ bool TStartablauf::Ausfuehren() {
     // 14: the data must be of this program's version.
     klang("s_StPruefeVersion");
     QFile stempel(DateiImOrdner(wurzel, QStringLiteral("Version.tvx")));
-    if (!stempel.open(QIODevice::ReadOnly) || !stempel.readAll().startsWith(version.Kurz().toLatin1())) {
+    if (!stempel.open(QIODevice::ReadOnly) ||
+        !stempel.readAll().startsWith(version.Kurz().toLatin1())) {
         Fehler(QStringLiteral("Falsche Tavrion-Version!"));
         return false;
     }

@@ -13,8 +13,8 @@ class TAnwesenheit;
 
 // Where the start-up looks; tests and the demo command give their own folders.
 struct TStartumgebung {
-    QStringList argumente;      // the command line without the program name
-    QString programmordner;     // beside the program file: its "daten" folder
+    QStringList argumente;       // the command line without the program name
+    QString programmordner;      // beside the program file: its "daten" folder
     QString persoenlicherOrdner; // empty: documents + "Kestrel/Tavrion/"
     QString gemeinsamerOrdner;   // empty: the user's data folder + "Kestrel/Tavrion/"
 };
@@ -42,7 +42,7 @@ public:
     QString wurzel, updateOrdner, lokalerUpdateOrdner, datenverzeichnis, sicherungsordner;
     QString mandant;
     QStringList StatusHinweise; // lines for the main window's status memo
-    int toene = 0; // tones of the scale played so far
+    int toene = 0;              // tones of the scale played so far
     // Held from the moment the stores open until the program ends.
     std::unique_ptr<TAnwesenheit> anwesenheit;
 

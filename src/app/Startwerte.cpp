@@ -19,11 +19,17 @@ QString TVersion::Kurz() const {
     return QStringLiteral("%1.%2").arg(a / 100).arg(a % 100, 2, 10, QLatin1Char('0'));
 }
 
-QString TVersion::Lang() const { return QStringLiteral("%1.%2.%3").arg(Kurz()).arg(b).arg(d); }
+QString TVersion::Lang() const {
+    return QStringLiteral("%1.%2.%3").arg(Kurz()).arg(b).arg(d);
+}
 
-QString TVersion::Roh() const { return QStringLiteral("%1.%2.%3.%4").arg(a).arg(b).arg(c).arg(d); }
+QString TVersion::Roh() const {
+    return QStringLiteral("%1.%2.%3.%4").arg(a).arg(b).arg(c).arg(d);
+}
 
-TVersion Programmversion() { return TVersion::ausText(QStringLiteral(TAVRION_VERSION_ROH)); }
+TVersion Programmversion() {
+    return TVersion::ausText(QStringLiteral(TAVRION_VERSION_ROH));
+}
 
 QString Ordnerpfad(QString pfad) {
     pfad.replace(QLatin1Char('\\'), QLatin1Char('/'));

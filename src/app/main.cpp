@@ -19,7 +19,9 @@ int main(int argc, char** argv) {
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--ordner") == 0) {
             QCoreApplication app(argc, argv);
-            std::printf("%s\n", QDir::cleanPath(TStartablauf::PersoenlicherStandardordner()).toUtf8().constData());
+            std::printf(
+                "%s\n",
+                QDir::cleanPath(TStartablauf::PersoenlicherStandardordner()).toUtf8().constData());
             return 0;
         }
         if (std::strcmp(argv[i], "--audio-pruefen") == 0) {
@@ -41,7 +43,8 @@ int main(int argc, char** argv) {
     case TEinzelinstanz::Ergebnis::Uebergeben:
         return 0;
     case TEinzelinstanz::Ergebnis::Fehlgeschlagen:
-        Fehler(QStringLiteral("Tavrion läuft schon, antwortet aber nicht. Bitte beende es oder melde dich neu an."));
+        Fehler(QStringLiteral(
+            "Tavrion läuft schon, antwortet aber nicht. Bitte beende es oder melde dich neu an."));
         return 1;
     case TEinzelinstanz::Ergebnis::Erster:
         break;
@@ -51,6 +54,8 @@ int main(int argc, char** argv) {
     TProgramm programm({args, QCoreApplication::applicationDirPath(), {}, {}});
     if (!programm.Starten())
         return 1;
-    instanz.onWeitererStart = [&programm](const QStringList&) { programm.haupt->Wiederherstellen(); };
+    instanz.onWeitererStart = [&programm](const QStringList&) {
+        programm.haupt->Wiederherstellen();
+    };
     return app.exec();
 }

@@ -23,9 +23,13 @@ QString name(const TAnwenderNamen& namen, int nummer) {
     return QStringLiteral("(%1)").arg(nummer);
 }
 
-bool bekannt(const TAnwenderNamen& namen, int nummer) { return namen && namen(nummer).has_value(); }
+bool bekannt(const TAnwenderNamen& namen, int nummer) {
+    return namen && namen(nummer).has_value();
+}
 
-QString eins(std::uint8_t b) { return b != 0 ? QStringLiteral("1") : QStringLiteral("0"); }
+QString eins(std::uint8_t b) {
+    return b != 0 ? QStringLiteral("1") : QStringLiteral("0");
+}
 
 } // namespace
 
@@ -42,13 +46,15 @@ void TNotiz::Assign(const TNotiz& quelle) {
 }
 
 TRegisterArt TNotizen::Beschreibung() {
-    return {QStringLiteral("notizen_004"), 3, QStringLiteral("Notiz-Datei nicht gefunden oder gesperrt!"),
+    return {QStringLiteral("notizen_004"), 3,
+            QStringLiteral("Notiz-Datei nicht gefunden oder gesperrt!"),
             QStringLiteral("s_StNotizen"), false};
 }
 
 TNotizen::TNotizen(std::shared_ptr<const TStoreUmgebung> umgebung,
                    std::function<TNotizAnsicht()> ansicht, IStatusEmpfaenger* besitzer)
-    : TRegister<TNotiz>(std::move(umgebung), Beschreibung(), besitzer), ansicht_(std::move(ansicht)) {
+    : TRegister<TNotiz>(std::move(umgebung), Beschreibung(), besitzer),
+      ansicht_(std::move(ansicht)) {
     Einrichten();
 }
 
@@ -60,7 +66,8 @@ void TNotizen::Vorbelegen(TNotiz& e) const {
 QByteArray TNotizen::Ansicht() {
     const TNotizAnsicht a = ansicht_ ? ansicht_() : TNotizAnsicht{};
     geladeneAnsicht_ = a;
-    return QByteArray::number(a.anwender) + (a.alleBenutzer ? "A" : "a") + (a.nurWichtige ? "W" : "w");
+    return QByteArray::number(a.anwender) + (a.alleBenutzer ? "A" : "a") +
+           (a.nurWichtige ? "W" : "w");
 }
 
 bool TNotizen::Sichtbar(const TNotiz& n) const {
@@ -92,15 +99,16 @@ QString TNotizen::Exportieren(const QString& ordner, const QString& dateiname,
     QString s;
     const auto zeile = [&s](const QString& z) { s += z + QStringLiteral("\r\n"); };
     zeile(QStringLiteral("Notizdatei vom ") + exportZeit(umgebung().jetzt()));
-    for (const char* z : {"Erklärungen:", "Nr: Nummer der Notiz.", "gel.: Notiz gelöscht?",
-                          "ges.: Notiz gesperrt?", "w: Notiz wichtig?", "k: Kathegorie der Notiz",
-                          "er: Ersteller der Notiz.", "HV: HV der Notiz", "Darunter Inhalt der Notiz", ""})
+    for (const char* z :
+         {"Erklärungen:", "Nr: Nummer der Notiz.", "gel.: Notiz gelöscht?", "ges.: Notiz gesperrt?",
+          "w: Notiz wichtig?", "k: Kathegorie der Notiz", "er: Ersteller der Notiz.",
+          "HV: HV der Notiz", "Darunter Inhalt der Notiz", ""})
         zeile(QString::fromUtf8(z));
 
     const auto eintrag = [&](const NotizSatz& n) {
         s += QStringLiteral("Nr:%1, gel.:%2, gesp.:%3, w:%4, e:%5, HV:%6\r\n%7\r\n\r\n")
-                 .arg(QString::number(n.Nummer), eins(n.Geloescht), eins(n.Gesperrt), eins(n.Wichtig),
-                      name(namen, n.Ersteller), name(namen, n.HV),
+                 .arg(QString::number(n.Nummer), eins(n.Geloescht), eins(n.Gesperrt),
+                      eins(n.Wichtig), name(namen, n.Ersteller), name(namen, n.HV),
                       Win1252::dekodieren(TextBytes(n.Textposition, n.Textlaenge)));
     };
     if (alle) {
@@ -126,8 +134,9 @@ QString TNotizen::Exportieren(const QString& ordner, const QString& dateiname,
     }
 
     if (!QDir().mkpath(ordner)) {
-        throw StoreFehler(FehlerArt::EinAusgabe,
-                          QStringLiteral("Der Ordner \"%1\" lässt sich nicht anlegen.").arg(ordner));
+        throw StoreFehler(
+            FehlerArt::EinAusgabe,
+            QStringLiteral("Der Ordner \"%1\" lässt sich nicht anlegen.").arg(ordner));
     }
     const QString pfad = QDir(ordner).absoluteFilePath(dateiname);
     Dateisystem::atomarSchreiben(pfad, Win1252::kodieren(s));

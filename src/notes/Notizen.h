@@ -78,8 +78,8 @@ protected:
     bool Sichtbar(const TNotiz& n) const override;
 
 private:
-    QString Exportieren(const QString& ordner, const QString& dateiname, const TAnwenderNamen& namen,
-                        bool alle);
+    QString Exportieren(const QString& ordner, const QString& dateiname,
+                        const TAnwenderNamen& namen, bool alle);
 
     std::function<TNotizAnsicht()> ansicht_;
     TNotizAnsicht geladeneAnsicht_;

@@ -44,7 +44,8 @@ TEinzelinstanz::~TEinzelinstanz() {
 
 bool TEinzelinstanz::sperren() {
     if (sperrFd_ < 0) {
-        sperrFd_ = ::open(QFile::encodeName(sperrpfad_).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+        sperrFd_ =
+            ::open(QFile::encodeName(sperrpfad_).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
         if (sperrFd_ < 0)
             return false;
     }
@@ -109,7 +110,8 @@ bool TEinzelinstanz::uebergeben(const QStringList& befehlszeile, int wartezeitMs
     return s.readLine().startsWith('1');
 }
 
-TEinzelinstanz::Ergebnis TEinzelinstanz::Anmelden(const QStringList& befehlszeile, int wartezeitMs) {
+TEinzelinstanz::Ergebnis TEinzelinstanz::Anmelden(const QStringList& befehlszeile,
+                                                  int wartezeitMs) {
     QElapsedTimer uhr;
     uhr.start();
     while (uhr.elapsed() < wartezeitMs) {

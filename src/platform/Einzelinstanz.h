@@ -13,8 +13,8 @@ class QLocalServer;
 class TEinzelinstanz : public QObject {
 public:
     enum class Ergebnis {
-        Erster,       // this program runs; it listens for later starts
-        Uebergeben,   // the running program took our command line; end now
+        Erster,        // this program runs; it listens for later starts
+        Uebergeben,    // the running program took our command line; end now
         Fehlgeschlagen // neither: the lock cannot be created (say so and end)
     };
 

@@ -6,8 +6,8 @@
 #include <QMetaObject>
 #include <QtGui/qguiapplication_platform.h>
 
-#include <X11/Xlib.h>
 #include <X11/XKBlib.h>
+#include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
 #include <X11/extensions/record.h>
@@ -59,8 +59,10 @@ public:
         tasteM_ = XKeysymToKeycode(anzeige_, XK_m);
         tasteC_ = XKeysymToKeycode(anzeige_, XK_c);
         for (const unsigned extra : Varianten) {
-            XGrabKey(anzeige_, tasteM_, ControlMask | Mod1Mask | extra, wurzel, False, GrabModeAsync, GrabModeAsync);
-            XGrabKey(anzeige_, tasteC_, ControlMask | Mod1Mask | extra, wurzel, False, GrabModeAsync, GrabModeAsync);
+            XGrabKey(anzeige_, tasteM_, ControlMask | Mod1Mask | extra, wurzel, False,
+                     GrabModeAsync, GrabModeAsync);
+            XGrabKey(anzeige_, tasteC_, ControlMask | Mod1Mask | extra, wurzel, False,
+                     GrabModeAsync, GrabModeAsync);
         }
         XSync(anzeige_, False);
         QAbstractEventDispatcher::instance()->installNativeEventFilter(this);
@@ -124,7 +126,10 @@ public:
         XSync(steuerung_, False);
         zeichen_ = std::move(zeichen);
         laeuft_ = true;
-        faden_ = std::thread([this] { XRecordEnableContext(daten_, kontext_, &TX11Desktop::aufgezeichnet, reinterpret_cast<XPointer>(this)); });
+        faden_ = std::thread([this] {
+            XRecordEnableContext(daten_, kontext_, &TX11Desktop::aufgezeichnet,
+                                 reinterpret_cast<XPointer>(this));
+        });
         return true;
     }
 
@@ -145,7 +150,8 @@ public:
         if (!xtest_)
             return false;
         const auto druecken = [this](KeySym sym, bool unten) {
-            XTestFakeKeyEvent(anzeige_, XKeysymToKeycode(anzeige_, sym), unten ? True : False, CurrentTime);
+            XTestFakeKeyEvent(anzeige_, XKeysymToKeycode(anzeige_, sym), unten ? True : False,
+                              CurrentTime);
         };
         switch (taste) {
         case TTaste::Rueckschritt:
@@ -158,7 +164,8 @@ public:
             druecken(XK_Up, true), druecken(XK_Up, false);
             break;
         case TTaste::EinfuegenStrgV:
-            druecken(XK_Control_L, true), druecken(XK_v, true), druecken(XK_v, false), druecken(XK_Control_L, false);
+            druecken(XK_Control_L, true), druecken(XK_v, true), druecken(XK_v, false),
+                druecken(XK_Control_L, false);
             break;
         }
         XFlush(anzeige_);
@@ -167,9 +174,11 @@ public:
 
     QString Hinweis() const override {
         if (!xrecord_)
-            return QStringLiteral("Autotext geht hier nicht: der X-Server kann keine Tasten aufzeichnen (RECORD fehlt).");
+            return QStringLiteral("Autotext geht hier nicht: der X-Server kann keine Tasten "
+                                  "aufzeichnen (RECORD fehlt).");
         if (!xtest_)
-            return QStringLiteral("Autotext geht hier nicht: der X-Server kann keine Tasten senden (XTEST fehlt).");
+            return QStringLiteral(
+                "Autotext geht hier nicht: der X-Server kann keine Tasten senden (XTEST fehlt).");
         return {};
     }
 
@@ -185,7 +194,9 @@ private:
                 // looked up in the main thread: the recording connection is busy here.
                 const unsigned code = roh[1];
                 const unsigned zustand = static_cast<unsigned>(roh[28] | (roh[29] << 8));
-                QMetaObject::invokeMethod(qApp, [ich, code, zustand] { ich->melden(code, zustand); }, Qt::QueuedConnection);
+                QMetaObject::invokeMethod(
+                    qApp, [ich, code, zustand] { ich->melden(code, zustand); },
+                    Qt::QueuedConnection);
             }
         }
         XRecordFreeData(aufnahme);
@@ -239,8 +250,9 @@ std::unique_ptr<IDesktop> DesktopErzeugen() {
             return std::make_unique<TX11Desktop>(anzeige);
     }
     if (QGuiApplication::platformName() == QLatin1String("wayland"))
-        return std::make_unique<TOhneDesktop>(QStringLiteral(
-            "Unter Wayland gibt es keine globalen Tastenkürzel (Strg+Alt+M, Strg+Alt+C) und kein Autotext."));
+        return std::make_unique<TOhneDesktop>(
+            QStringLiteral("Unter Wayland gibt es keine globalen Tastenkürzel (Strg+Alt+M, "
+                           "Strg+Alt+C) und kein Autotext."));
     return std::make_unique<TOhneDesktop>(
         QStringLiteral("Ohne X11-Anzeige gibt es keine globalen Tastenkürzel und kein Autotext."));
 }

@@ -171,7 +171,9 @@ TDatei oeffnenUndSperren(const TStoreUmgebung& u, const QString& pfad, TSperrber
     }
 }
 
-std::int64_t ganzeSaetze(const TDatei& d) { return GanzeSaetze(d, Groesse); }
+std::int64_t ganzeSaetze(const TDatei& d) {
+    return GanzeSaetze(d, Groesse);
+}
 
 template <std::size_t N> void kappen(ShortString<N>& s) {
     if (s.laenge > N)

@@ -21,13 +21,12 @@ QString Dateisystemtyp(const QString& pfad) {
 
 bool Netzlaufwerk(const QString& pfad) {
     const QString t = Dateisystemtyp(pfad).toLower();
-    static const QStringList netz = {QStringLiteral("cifs"),  QStringLiteral("smb3"),
-                                     QStringLiteral("smbfs"), QStringLiteral("nfs"),
-                                     QStringLiteral("nfs4"),  QStringLiteral("fuse.sshfs"),
-                                     QStringLiteral("sshfs"), QStringLiteral("9p"),
-                                     QStringLiteral("afs"),   QStringLiteral("ncpfs"),
-                                     QStringLiteral("davfs"), QStringLiteral("fuse.davfs2"),
-                                     QStringLiteral("glusterfs"), QStringLiteral("ceph")};
+    static const QStringList netz = {
+        QStringLiteral("cifs"),      QStringLiteral("smb3"),  QStringLiteral("smbfs"),
+        QStringLiteral("nfs"),       QStringLiteral("nfs4"),  QStringLiteral("fuse.sshfs"),
+        QStringLiteral("sshfs"),     QStringLiteral("9p"),    QStringLiteral("afs"),
+        QStringLiteral("ncpfs"),     QStringLiteral("davfs"), QStringLiteral("fuse.davfs2"),
+        QStringLiteral("glusterfs"), QStringLiteral("ceph")};
     return netz.contains(t);
 }
 
@@ -71,8 +70,8 @@ TProzessPfade ProzessPfade(const QString& programmname, const QString& procVerze
         const QString ziel = QFileInfo(proc.filePath(pid + QStringLiteral("/exe"))).symLinkTarget();
         const QString programm = ziel.isEmpty() ? name : QFileInfo(ziel).fileName();
         // comm is cut to 15 characters by the kernel.
-        const bool passt = programm.toUpper() == gesucht ||
-                           (ziel.isEmpty() && name.size() == 15 && gesucht.startsWith(name.toUpper()));
+        const bool passt = programm.toUpper() == gesucht || (ziel.isEmpty() && name.size() == 15 &&
+                                                             gesucht.startsWith(name.toUpper()));
         if (!passt)
             continue;
         if (pid == eigenePid)

@@ -19,4 +19,5 @@ struct TProzessPfade {
 };
 // Running processes whose program file is named `programmname` (compared without
 // regard to case). A process whose path cannot be read contributes an empty path.
-TProzessPfade ProzessPfade(const QString& programmname, const QString& procVerzeichnis = QStringLiteral("/proc"));
+TProzessPfade ProzessPfade(const QString& programmname,
+                           const QString& procVerzeichnis = QStringLiteral("/proc"));

@@ -6,7 +6,9 @@ namespace {
 const QString Trenner = QStringLiteral("$&$");
 }
 
-QString TexteVerbinden(const QString& a, const QString& b) { return a + Trenner + b; }
+QString TexteVerbinden(const QString& a, const QString& b) {
+    return a + Trenner + b;
+}
 
 QString ErsterTeil(const QString& s) {
     const qsizetype i = s.indexOf(Trenner);
@@ -18,6 +20,10 @@ QString ZweiterTeil(const QString& s) {
     return i < 0 ? s : s.mid(i + Trenner.size());
 }
 
-int Kalenderwoche(const QDate& datum) { return datum.isValid() ? datum.weekNumber() : 0; }
+int Kalenderwoche(const QDate& datum) {
+    return datum.isValid() ? datum.weekNumber() : 0;
+}
 
-int Kalenderwoche(double tage) { return Kalenderwoche(Datum::zuDatum(tage)); }
+int Kalenderwoche(double tage) {
+    return Kalenderwoche(Datum::zuDatum(tage));
+}

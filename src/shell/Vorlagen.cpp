@@ -8,7 +8,9 @@ namespace {
 
 constexpr std::int64_t SatzGroesse = sizeof(VorlageSatz);
 
-std::int64_t GanzeSaetze(const TDatei& d) { return ::GanzeSaetze(d, SatzGroesse); }
+std::int64_t GanzeSaetze(const TDatei& d) {
+    return ::GanzeSaetze(d, SatzGroesse);
+}
 
 } // namespace
 

@@ -8,10 +8,11 @@ TDatei oeffnen(const QString& datenverzeichnis) {
     const QString pfad = Dateisystem::finden(datenverzeichnis, TAnwesenheit::dateiname());
     TDatei d = TDatei::versuchen(pfad, TDatei::Modus::Anlegen);
     if (!d.offen()) {
-        throw StoreFehler(FehlerArt::NichtGefunden,
-                          QStringLiteral("Im Datenverzeichnis \"%1\" lässt sich \"%2\" nicht anlegen: %3")
-                              .arg(datenverzeichnis, TAnwesenheit::dateiname(),
-                                   Dateisystem::systemFehler(d.fehler())));
+        throw StoreFehler(
+            FehlerArt::NichtGefunden,
+            QStringLiteral("Im Datenverzeichnis \"%1\" lässt sich \"%2\" nicht anlegen: %3")
+                .arg(datenverzeichnis, TAnwesenheit::dateiname(),
+                     Dateisystem::systemFehler(d.fehler())));
     }
     return d;
 }
@@ -21,10 +22,11 @@ TDatei oeffnen(const QString& datenverzeichnis) {
 std::unique_ptr<TAnwesenheit> TAnwesenheit::anmelden(const QString& datenverzeichnis) {
     TDatei d = oeffnen(datenverzeichnis);
     if (!d.versucheSperre(TSperrbereich::Anwesenheit(), false)) {
-        throw StoreFehler(FehlerArt::Belegt,
-                          QStringLiteral("Im Datenverzeichnis \"%1\" läuft gerade eine Reorganisation. "
-                                         "Bitte warte, bis sie fertig ist.")
-                              .arg(datenverzeichnis));
+        throw StoreFehler(
+            FehlerArt::Belegt,
+            QStringLiteral("Im Datenverzeichnis \"%1\" läuft gerade eine Reorganisation. "
+                           "Bitte warte, bis sie fertig ist.")
+                .arg(datenverzeichnis));
     }
     return std::unique_ptr<TAnwesenheit>(new TAnwesenheit(std::move(d)));
 }

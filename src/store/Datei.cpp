@@ -18,7 +18,9 @@ namespace {
 using Uhr = std::chrono::steady_clock;
 constexpr auto Pause = std::chrono::milliseconds(20);
 
-QByteArray nativ(const QString& pfad) { return QFile::encodeName(pfad); }
+QByteArray nativ(const QString& pfad) {
+    return QFile::encodeName(pfad);
+}
 
 } // namespace
 
@@ -214,8 +216,8 @@ void TDatei::schreiben(std::int64_t pos, const void* daten, std::int64_t laenge)
     const auto* q = static_cast<const char*>(daten);
     std::int64_t geschrieben = 0;
     while (geschrieben < laenge) {
-        const ssize_t n = ::pwrite(fd_, q + geschrieben,
-                                   static_cast<size_t>(laenge - geschrieben), pos + geschrieben);
+        const ssize_t n = ::pwrite(fd_, q + geschrieben, static_cast<size_t>(laenge - geschrieben),
+                                   pos + geschrieben);
         if (n < 0) {
             if (errno == EINTR)
                 continue;
@@ -352,8 +354,9 @@ void Dateisystem::umbenennen(const QString& von, const QString& nach) {
 void Dateisystem::loeschen(const QString& pfad) {
     if (::unlink(nativ(pfad).constData()) != 0 && errno != ENOENT) {
         const int e = errno;
-        throw StoreFehler(FehlerArt::EinAusgabe, QStringLiteral("\"%1\" lässt sich nicht löschen: %2")
-                                                     .arg(pfad, systemFehler(e)));
+        throw StoreFehler(
+            FehlerArt::EinAusgabe,
+            QStringLiteral("\"%1\" lässt sich nicht löschen: %2").arg(pfad, systemFehler(e)));
     }
 }
 

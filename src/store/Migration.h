@@ -61,18 +61,20 @@ bool FormatMigrieren(const TStoreUmgebung& u, const QString& altBasis, const QSt
         alt = d.lesen(0, d.groesse());
     }
     if (alt.size() % static_cast<qsizetype>(sizeof(Alt)) != 0) {
-        throw StoreFehler(FehlerArt::Beschaedigt,
-                          QStringLiteral("Die Datei \"%1\" ist beschädigt: %2 Bytes sind keine ganze "
-                                         "Zahl von Sätzen zu %3 Bytes.")
-                              .arg(altDat)
-                              .arg(alt.size())
-                              .arg(sizeof(Alt)));
+        throw StoreFehler(
+            FehlerArt::Beschaedigt,
+            QStringLiteral("Die Datei \"%1\" ist beschädigt: %2 Bytes sind keine ganze "
+                           "Zahl von Sätzen zu %3 Bytes.")
+                .arg(altDat)
+                .arg(alt.size())
+                .arg(sizeof(Alt)));
     }
 
     const QString sicherung = u.sicherungsverzeichnis();
     if (!QDir().mkpath(sicherung)) {
-        throw StoreFehler(FehlerArt::EinAusgabe,
-                          QStringLiteral("Der Sicherungsordner \"%1\" lässt sich nicht anlegen.").arg(sicherung));
+        throw StoreFehler(
+            FehlerArt::EinAusgabe,
+            QStringLiteral("Der Sicherungsordner \"%1\" lässt sich nicht anlegen.").arg(sicherung));
     }
     Dateisystem::atomarSchreiben(sicherung + altBasis + QStringLiteral(".dat"), alt);
 

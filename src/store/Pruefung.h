@@ -35,7 +35,8 @@ TPruefergebnis RegisterPruefen(const TStoreUmgebung& u, const TRegisterArt& art)
     }
     if (mitTexten && !txmDa) {
         e.ok = false;
-        e.zusammenfassung = QStringLiteral("FEHLER: die Textdatei %1.txm fehlt").arg(art.dateiBasisname);
+        e.zusammenfassung =
+            QStringLiteral("FEHLER: die Textdatei %1.txm fehlt").arg(art.dateiBasisname);
         return e;
     }
     TDatei d = TDatei::oeffnen(dat, TDatei::Modus::Lesen, u.wartezeit);
@@ -49,7 +50,8 @@ TPruefergebnis RegisterPruefen(const TStoreUmgebung& u, const TRegisterArt& art)
 
     QStringList fehler;
     if (alle.size() % groesse != 0) {
-        fehler << QStringLiteral("%1 Bytes sind keine ganze Zahl von Sätzen zu %2 Bytes (%3 Bytes zu viel)")
+        fehler << QStringLiteral(
+                      "%1 Bytes sind keine ganze Zahl von Sätzen zu %2 Bytes (%3 Bytes zu viel)")
                       .arg(alle.size())
                       .arg(groesse)
                       .arg(alle.size() % groesse);
@@ -65,19 +67,29 @@ TPruefergebnis RegisterPruefen(const TStoreUmgebung& u, const TRegisterArt& art)
         for (const auto& f : Item::Texte) {
             const std::int64_t pos = s.*(f.position);
             const std::int64_t len = s.*(f.laenge);
-            const bool gut = (pos == -1 && len >= 0) || (pos >= 0 && len >= 0 && pos + len <= textGroesse);
+            const bool gut =
+                (pos == -1 && len >= 0) || (pos >= 0 && len >= 0 && pos + len <= textGroesse);
             if (!gut && falscherVerweis++ == 0)
-                ersterVerweis = QStringLiteral("Satz %1 verweist auf Position %2, Länge %3").arg(i + 1).arg(pos).arg(len);
+                ersterVerweis = QStringLiteral("Satz %1 verweist auf Position %2, Länge %3")
+                                    .arg(i + 1)
+                                    .arg(pos)
+                                    .arg(len);
         }
     }
     if (falscheNummer > 0)
-        fehler << QStringLiteral("%1 Sätze mit falscher Nummer (%2)").arg(falscheNummer).arg(ersteNummer);
+        fehler << QStringLiteral("%1 Sätze mit falscher Nummer (%2)")
+                      .arg(falscheNummer)
+                      .arg(ersteNummer);
     if (falscherVerweis > 0)
-        fehler << QStringLiteral("%1 Textverweise außerhalb der Textdatei (%2)").arg(falscherVerweis).arg(ersterVerweis);
+        fehler << QStringLiteral("%1 Textverweise außerhalb der Textdatei (%2)")
+                      .arg(falscherVerweis)
+                      .arg(ersterVerweis);
 
     if (fehler.isEmpty()) {
-        e.zusammenfassung = mitTexten ? QStringLiteral("in Ordnung (%1 Sätze, %2 Bytes Text)").arg(n).arg(textGroesse)
-                                      : QStringLiteral("in Ordnung (%1 Sätze)").arg(n);
+        e.zusammenfassung =
+            mitTexten
+                ? QStringLiteral("in Ordnung (%1 Sätze, %2 Bytes Text)").arg(n).arg(textGroesse)
+                : QStringLiteral("in Ordnung (%1 Sätze)").arg(n);
     } else {
         e.ok = false;
         e.zusammenfassung = QStringLiteral("FEHLER: ") + fehler.join(QStringLiteral("; "));

@@ -81,7 +81,8 @@ public:
 
     TRegister(std::shared_ptr<const TStoreUmgebung> umgebung, TRegisterArt art,
               IStatusEmpfaenger* besitzer)
-        : TSortableCollection(std::move(umgebung), art.zaehlerplatz, besitzer), art_(std::move(art)) {
+        : TSortableCollection(std::move(umgebung), art.zaehlerplatz, besitzer),
+          art_(std::move(art)) {
         setBasisname(art_.dateiBasisname);
     }
 
@@ -181,10 +182,12 @@ public:
         Item& e = eintraege_[static_cast<std::size_t>(index)];
         if (e.Nummer < 1)
             return {FehlerArt::Ungueltig,
-                    QStringLiteral("Eintrag ohne gültige Nummer (%1) wird nicht gespeichert.").arg(e.Nummer)};
+                    QStringLiteral("Eintrag ohne gültige Nummer (%1) wird nicht gespeichert.")
+                        .arg(e.Nummer)};
         TStatus st;
         {
-            TDatei d = TDatei::oeffnen(DatPfad(), TDatei::Modus::LesenSchreiben, umgebung().wartezeit);
+            TDatei d =
+                TDatei::oeffnen(DatPfad(), TDatei::Modus::LesenSchreiben, umgebung().wartezeit);
             const std::int64_t pos = (std::int64_t{e.Nummer} - 1) * SatzGroesse;
             d.sperren(TSperrbereich::Satz(e.Nummer), true, umgebung().wartezeit);
             Satz jetzt;
@@ -234,7 +237,8 @@ public:
             return false;
         bool genommen = false;
         {
-            TDatei d = TDatei::oeffnen(DatPfad(), TDatei::Modus::LesenSchreiben, umgebung().wartezeit);
+            TDatei d =
+                TDatei::oeffnen(DatPfad(), TDatei::Modus::LesenSchreiben, umgebung().wartezeit);
             const std::int64_t pos = (std::int64_t{e.Nummer} - 1) * SatzGroesse;
             d.sperren(TSperrbereich::Satz(e.Nummer), true, umgebung().wartezeit);
             if (pos + SatzGroesse > d.groesse())
@@ -324,7 +328,8 @@ public:
         Item e;
         Vorbelegen(e);
         {
-            TDatei d = TDatei::oeffnen(DatPfad(), TDatei::Modus::LesenSchreiben, umgebung().wartezeit);
+            TDatei d =
+                TDatei::oeffnen(DatPfad(), TDatei::Modus::LesenSchreiben, umgebung().wartezeit);
             d.sperren(TSperrbereich::Anhaengen(), true, umgebung().wartezeit);
             const std::int64_t groesse = GanzeSaetze(d);
             e.Nummer = static_cast<std::int32_t>(groesse / SatzGroesse + 1);
@@ -380,7 +385,8 @@ public:
         QByteArray neueSaetze;
         QByteArray neueTexte;
         {
-            TDatei d = TDatei::oeffnen(DatPfad(), TDatei::Modus::LesenSchreiben, umgebung().wartezeit);
+            TDatei d =
+                TDatei::oeffnen(DatPfad(), TDatei::Modus::LesenSchreiben, umgebung().wartezeit);
             d.sperren(TSperrbereich::Alle(), true, umgebung().wartezeit);
             QByteArray texte;
             TDatei t;

@@ -12,8 +12,9 @@ namespace {
 void tempSchreiben(const QString& pfad, const QByteArray& inhalt) {
     TDatei d = TDatei::versuchen(pfad, TDatei::Modus::Anlegen);
     if (!d.offen()) {
-        throw StoreFehler(FehlerArt::EinAusgabe, QStringLiteral("\"%1\" lässt sich nicht anlegen: %2")
-                                                     .arg(pfad, Dateisystem::systemFehler(d.fehler())));
+        throw StoreFehler(FehlerArt::EinAusgabe,
+                          QStringLiteral("\"%1\" lässt sich nicht anlegen: %2")
+                              .arg(pfad, Dateisystem::systemFehler(d.fehler())));
     }
     d.kuerzen(0);
     d.schreiben(0, inhalt);

@@ -32,6 +32,7 @@ template <std::size_t N> struct ShortString {
         return ok && n == static_cast<std::size_t>(b.size());
     }
     bool operator==(const ShortString& o) const {
-        return laenge == o.laenge && std::memcmp(zeichen, o.zeichen, std::min<std::size_t>(laenge, N)) == 0;
+        return laenge == o.laenge &&
+               std::memcmp(zeichen, o.zeichen, std::min<std::size_t>(laenge, N)) == 0;
     }
 };

@@ -64,8 +64,9 @@ void TSortableCollection::TexteLaden() {
     bool nurAnhaengen = textpufferGueltig_ && kennung == textKennung_ && groesse >= bekannt;
     if (nurAnhaengen && bekannt > 0) {
         const std::int64_t n = std::min(Stichprobe, bekannt);
-        nurAnhaengen = d.lesen(bekannt - n, n) ==
-                       QByteArrayView(textpuffer_.constData() + (bekannt - n), static_cast<qsizetype>(n));
+        nurAnhaengen =
+            d.lesen(bekannt - n, n) ==
+            QByteArrayView(textpuffer_.constData() + (bekannt - n), static_cast<qsizetype>(n));
     }
     if (nurAnhaengen) {
         if (groesse > bekannt)
@@ -126,9 +127,10 @@ TSortableCollection::TextVerweis TSortableCollection::BytesAnhaengen(const QByte
         d.sperren(TSperrbereich::Anhaengen(), true, umgebung_->wartezeit);
         const std::int64_t pos = d.groesse();
         if (pos + bytes.size() > std::numeric_limits<std::int32_t>::max()) {
-            throw StoreFehler(FehlerArt::EinAusgabe,
-                              QStringLiteral("Die Textdatei \"%1\" ist voll (2 GB). Bitte reorganisieren.")
-                                  .arg(TxmPfad()));
+            throw StoreFehler(
+                FehlerArt::EinAusgabe,
+                QStringLiteral("Die Textdatei \"%1\" ist voll (2 GB). Bitte reorganisieren.")
+                    .arg(TxmPfad()));
         }
         d.schreiben(pos, bytes);
         v.position = static_cast<std::int32_t>(pos);
@@ -138,7 +140,9 @@ TSortableCollection::TextVerweis TSortableCollection::BytesAnhaengen(const QByte
     return v;
 }
 
-int TSortableCollection::ElementeVergleichen(const void*, int, int) const { return 0; }
+int TSortableCollection::ElementeVergleichen(const void*, int, int) const {
+    return 0;
+}
 
 void TSortableCollection::ElementeTauschen(void* feld, std::size_t groesse, int i, int j) const {
     auto* a = static_cast<unsigned char*>(feld) + static_cast<std::size_t>(i) * groesse;

@@ -60,4 +60,6 @@ QChar Win1252::ersterNichtDarstellbarer(QStringView text) {
     return {};
 }
 
-bool Win1252::darstellbar(QStringView text) { return ersterNichtDarstellbarer(text).isNull(); }
+bool Win1252::darstellbar(QStringView text) {
+    return ersterNichtDarstellbarer(text).isNull();
+}

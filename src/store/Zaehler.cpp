@@ -35,7 +35,8 @@ void groessePruefen(const TDatei& d) {
 
 void platzPruefen(int platz) {
     if (platz < 0 || platz >= Zaehler::Plaetze)
-        throw StoreFehler(FehlerArt::Ungueltig, QStringLiteral("Zählerplatz %1 gibt es nicht.").arg(platz));
+        throw StoreFehler(FehlerArt::Ungueltig,
+                          QStringLiteral("Zählerplatz %1 gibt es nicht.").arg(platz));
 }
 
 } // namespace

@@ -10,7 +10,9 @@
 namespace Zaehler {
 constexpr int Plaetze = 51;
 constexpr std::int64_t DateiGroesse = Plaetze * 8;
-inline QString dateiname() { return QStringLiteral("Counter_001.dat"); }
+inline QString dateiname() {
+    return QStringLiteral("Counter_001.dat");
+}
 // The counter file of the data directory, in whatever letter case it is spelled there.
 QString pfad(const TStoreUmgebung& u);
 

@@ -62,15 +62,23 @@ TEST(Admin, PruefenFindetSchaeden) {
         m.schreiben("notizen_004.dat", dat);
     };
     const Fall faelle[] = {
-        {"abgerissener Satz", [](TTestMandant& m) { m.schreiben("notizen_004.dat", m.lesen("notizen_004.dat") + "xyz"); },
-         "notizen_004: FEHLER: 67 Bytes sind keine ganze Zahl von Sätzen zu 32 Bytes (3 Bytes zu viel)"},
-        {"falsche Nummer", [&](TTestMandant& m) { satzAendern(m, 2, [](NotizSatz& s) { s.Nummer = 7; }); },
+        {"abgerissener Satz",
+         [](TTestMandant& m) {
+             m.schreiben("notizen_004.dat", m.lesen("notizen_004.dat") + "xyz");
+         },
+         "notizen_004: FEHLER: 67 Bytes sind keine ganze Zahl von Sätzen zu 32 Bytes (3 Bytes zu "
+         "viel)"},
+        {"falsche Nummer",
+         [&](TTestMandant& m) { satzAendern(m, 2, [](NotizSatz& s) { s.Nummer = 7; }); },
          "notizen_004: FEHLER: 1 Sätze mit falscher Nummer (Satz 2 hat die Nummer 7)"},
-        {"Verweis hinter dem Ende", [&](TTestMandant& m) { satzAendern(m, 1, [](NotizSatz& s) { s.Textlaenge = 50; }); },
-         "notizen_004: FEHLER: 1 Textverweise außerhalb der Textdatei (Satz 1 verweist auf Position 0, Länge 50)"},
+        {"Verweis hinter dem Ende",
+         [&](TTestMandant& m) { satzAendern(m, 1, [](NotizSatz& s) { s.Textlaenge = 50; }); },
+         "notizen_004: FEHLER: 1 Textverweise außerhalb der Textdatei (Satz 1 verweist auf "
+         "Position 0, Länge 50)"},
         {"Textdatei fehlt", [](TTestMandant& m) { QFile::remove(m.pfad("notizen_004.txm")); },
          "notizen_004: FEHLER: die Textdatei notizen_004.txm fehlt"},
-        {"Zählerdatei zu kurz", [](TTestMandant& m) { m.schreiben("Counter_001.dat", QByteArray(400, '\0')); },
+        {"Zählerdatei zu kurz",
+         [](TTestMandant& m) { m.schreiben("Counter_001.dat", QByteArray(400, '\0')); },
          "Counter_001.dat: FEHLER: 400 statt 408 Bytes"},
     };
     for (const Fall& f : faelle) {
@@ -106,10 +114,11 @@ TEST(Admin, AusgebenAlsJsonZeilen) {
     const QStringList zeilen = e.aus.split('\n', Qt::SkipEmptyParts);
     ASSERT_EQ(zeilen.size(), 2);
     EXPECT_EQ(zeilen[0],
-              QStringLiteral("{\"Nummer\":1,\"Geloescht\":false,\"Gesperrt\":false,\"Wichtig\":true,"
-                             "\"Textposition\":0,\"Textlaenge\":26,\"Zeitstempel\":\"2026-12-15T08:05:30\","
-                             "\"Ersteller\":3,\"HV\":12,\"Kategorie\":1,"
-                             "\"Text\":\"Bitte \\\"Grüße\\\"\\r\\nzurückrufen\"}"));
+              QStringLiteral(
+                  "{\"Nummer\":1,\"Geloescht\":false,\"Gesperrt\":false,\"Wichtig\":true,"
+                  "\"Textposition\":0,\"Textlaenge\":26,\"Zeitstempel\":\"2026-12-15T08:05:30\","
+                  "\"Ersteller\":3,\"HV\":12,\"Kategorie\":1,"
+                  "\"Text\":\"Bitte \\\"Grüße\\\"\\r\\nzurückrufen\"}"));
     const QJsonObject zweite = QJsonDocument::fromJson(zeilen[1].toUtf8()).object();
     EXPECT_EQ(zweite.value("Nummer").toInt(), 2);
     EXPECT_TRUE(zweite.value("Gesperrt").toBool());
@@ -120,7 +129,8 @@ TEST(Admin, AusgebenAlsJsonZeilen) {
 
 TEST(Admin, NotizWieVomArbeitsplatz) {
     TTestMandant m;
-    Ergebnis e = admin({"notiz", m.daten, "--von", "3", "--an", "12", "--text", "Anruf von Frau Kühn\nbitte zurückrufen"});
+    Ergebnis e = admin({"notiz", m.daten, "--von", "3", "--an", "12", "--text",
+                        "Anruf von Frau Kühn\nbitte zurückrufen"});
     ASSERT_EQ(e.code, 0) << e.fehler.toStdString();
     EXPECT_EQ(e.aus, "Notiz Nr. 1 für Anwender 12 angelegt.\n");
     TNotizen n(m.umgebung, [] { return TNotizAnsicht{12, false, false}; });
@@ -130,7 +140,9 @@ TEST(Admin, NotizWieVomArbeitsplatz) {
     EXPECT_EQ(n.Eintrag(0).Ersteller, 3);
     EXPECT_EQ(n.Eintrag(0).Wichtig, 1);
     EXPECT_EQ(n.Eintrag(0).Kategorie, 1);
-    EXPECT_LT(std::abs(Datum::zuZeitpunkt(n.Eintrag(0).Zeitstempel).secsTo(QDateTime::currentDateTime())), 60);
+    EXPECT_LT(
+        std::abs(Datum::zuZeitpunkt(n.Eintrag(0).Zeitstempel).secsTo(QDateTime::currentDateTime())),
+        60);
 }
 
 TEST(Admin, FalscheAufrufe) {
@@ -143,7 +155,9 @@ TEST(Admin, FalscheAufrufe) {
     const Fall faelle[] = {
         {{}, 2, "Aufruf:"},
         {{"pruefen"}, 2, "Aufruf:"},
-        {{"pruefen", "/gibt/es/nicht"}, 1, "Das Datenverzeichnis \"/gibt/es/nicht\" gibt es nicht."},
+        {{"pruefen", "/gibt/es/nicht"},
+         1,
+         "Das Datenverzeichnis \"/gibt/es/nicht\" gibt es nicht."},
         {{"ausgeben", m.daten, "termine"}, 2, "Dieses Register kenne ich nicht: termine"},
         {{"ausgeben", m.daten, "notizen"}, 1, "keine Notizen"},
         {{"notiz", m.daten, "--von", "3", "--an", "12"}, 2, "Aufruf:"},
@@ -194,17 +208,21 @@ TEST(Admin, ReorganisierenNurWennNiemandSonstDaIst) {
         auto arbeitsplatz = TAnwesenheit::anmelden(m.daten);
         QString aus, fehler;
         EXPECT_EQ(AdminStarten({"reorganisieren", m.daten, "notizen"}, &aus, &fehler), 1);
-        EXPECT_TRUE(fehler.contains("wird gerade von einem anderen Programm benutzt")) << fehler.toStdString();
+        EXPECT_TRUE(fehler.contains("wird gerade von einem anderen Programm benutzt"))
+            << fehler.toStdString();
         EXPECT_EQ(m.lesen("notizen_004.dat"), vorher);
         // Checking and leaving notes go on beside a running workstation.
         EXPECT_EQ(AdminStarten({"pruefen", m.daten}), 0);
-        EXPECT_EQ(AdminStarten({"notiz", m.daten, "--von", "1", "--an", "2", "--text", "hallo"}), 0);
+        EXPECT_EQ(AdminStarten({"notiz", m.daten, "--von", "1", "--an", "2", "--text", "hallo"}),
+                  0);
     }
     auto allein = TAnwesenheit::alleinAnmelden(m.daten);
     ASSERT_TRUE(allein);
     // And while a reorganisation holds the directory, no program comes in.
     QString fehler;
-    EXPECT_EQ(AdminStarten({"notiz", m.daten, "--von", "1", "--an", "2", "--text", "hallo"}, nullptr, &fehler), 1);
+    EXPECT_EQ(AdminStarten({"notiz", m.daten, "--von", "1", "--an", "2", "--text", "hallo"},
+                           nullptr, &fehler),
+              1);
     EXPECT_TRUE(fehler.contains("Reorganisation")) << fehler.toStdString();
 }
 
@@ -225,7 +243,8 @@ TEST(Admin, AnwenderPruefenUndAusgebenOhnePasswort) {
     }
     Ergebnis e = admin({"pruefen", m.daten});
     EXPECT_EQ(e.code, 0);
-    EXPECT_TRUE(e.aus.split('\n').contains("anwender_020: in Ordnung (2 Anwender)")) << e.aus.toStdString();
+    EXPECT_TRUE(e.aus.split('\n').contains("anwender_020: in Ordnung (2 Anwender)"))
+        << e.aus.toStdString();
 
     e = admin({"ausgeben", m.daten, "anwender"});
     ASSERT_EQ(e.code, 0) << e.fehler.toStdString();
@@ -252,7 +271,8 @@ TEST(Admin, AnwenderPruefenUndAusgebenOhnePasswort) {
     m.schreiben("anwender_020.dat", dat + dritter + "xx");
     e = admin({"pruefen", m.daten});
     EXPECT_EQ(e.code, 1);
-    EXPECT_TRUE(e.aus.contains("anwender_020: FEHLER: 4130 Bytes sind keine ganze Zahl von Sätzen zu 1376 Bytes "
-                               "(2 Bytes zu viel); Satz 3 hat die Nummer 9; das Kürzel K gibt es mehrmals"))
+    EXPECT_TRUE(e.aus.contains(
+        "anwender_020: FEHLER: 4130 Bytes sind keine ganze Zahl von Sätzen zu 1376 Bytes "
+        "(2 Bytes zu viel); Satz 3 hat die Nummer 9; das Kürzel K gibt es mehrmals"))
         << e.aus.toStdString();
 }

@@ -23,7 +23,8 @@ int main(int argc, char** argv) {
     });
     std::printf("BEREIT %d\n", haken);
     std::fflush(stdout);
-    QTimer::singleShot(app.arguments().value(1, QStringLiteral("5")).toInt() * 1000, &app, &QCoreApplication::quit);
+    QTimer::singleShot(app.arguments().value(1, QStringLiteral("5")).toInt() * 1000, &app,
+                       &QCoreApplication::quit);
     app.exec();
     desktop->TastaturhakenStoppen();
     return 0;

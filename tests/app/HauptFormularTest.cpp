@@ -1,8 +1,8 @@
 // The main window by keys: opening modules by letter and Enter, moving them in the
 // user's list, closing and minimising.
 
-#include "access/KlangProtokoll.h"
 #include "app/HauptFormular.h"
+#include "access/KlangProtokoll.h"
 #include "hilfe/TestHilfe.h"
 #include "shell/Anwender.h"
 #include "shell/ui/Fensterliste.h"
@@ -56,7 +56,8 @@ struct Hauptfenster : ::testing::Test {
         haupt = new THauptFormular(fenster, *anwender);
         haupt->FensterOeffnen(false);
         haupt->StartAbschliessen(QStringLiteral("Tavrion V1.70"), QStringLiteral("Testmandant"));
-        ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == haupt->liAuswahl; }, 3000));
+        ASSERT_TRUE(
+            QTest::qWaitFor([&] { return QApplication::focusWidget() == haupt->liAuswahl; }, 3000));
     }
     void TearDown() override {
         EXPECT_EQ(antworten.offen(), QString());
@@ -68,7 +69,8 @@ struct Hauptfenster : ::testing::Test {
     QStringList zeilen() const {
         QStringList l;
         for (int i = 0; i < haupt->liAuswahl->topLevelItemCount(); ++i)
-            l << haupt->liAuswahl->topLevelItem(i)->text(0) + "/" + haupt->liAuswahl->topLevelItem(i)->text(1);
+            l << haupt->liAuswahl->topLevelItem(i)->text(0) + "/" +
+                     haupt->liAuswahl->topLevelItem(i)->text(1);
         return l;
     }
     void taste(Qt::Key k, Qt::KeyboardModifiers mod = Qt::NoModifier) {
@@ -101,7 +103,8 @@ TEST_F(Hauptfenster, ModullisteUndOeffnenPerBuchstabe) {
     EXPECT_EQ(klang.namen(), QStringList{"s_fehler"});
 
     fenster.Aktives()->close();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == haupt->liAuswahl; }, 3000));
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return QApplication::focusWidget() == haupt->liAuswahl; }, 3000));
     EXPECT_EQ(haupt->liAuswahl->currentIndex().row(), 2); // back on the last module
     taste(Qt::Key_Return);
     EXPECT_EQ(geoeffnet, QStringList({"1", "1"}));
@@ -130,7 +133,8 @@ TEST_F(Hauptfenster, LetztesModulAuchVonAelterenKopien) {
 
 TEST_F(Hauptfenster, AdminpunkteNurFuerAdmins) {
     for (QAction* a : {haupt->Einstellungen_Anwender, haupt->Einstellungen_Allgemein})
-        EXPECT_EQ(a->isVisible() && a->isEnabled(), anwender->AktuellerAnwender().Admin != 0) << a->objectName().toStdString();
+        EXPECT_EQ(a->isVisible() && a->isEnabled(), anwender->AktuellerAnwender().Admin != 0)
+            << a->objectName().toStdString();
     // Not built yet: offered to nobody, administrators included.
     EXPECT_EQ(haupt->NochNichtGebaut().size(), 3);
     for (QAction* a : haupt->NochNichtGebaut())

@@ -20,7 +20,9 @@
 
 namespace {
 
-QString bin(const char* name) { return QStringLiteral(TAVRION_BIN "/") + QString::fromLatin1(name); }
+QString bin(const char* name) {
+    return QStringLiteral(TAVRION_BIN "/") + QString::fromLatin1(name);
+}
 
 struct TXServer {
     QProcess server;
@@ -64,7 +66,8 @@ TEST(Programm, VomStartZumHauptfensterUndZurueck) {
     const QString daten = wurzel + "daten/";
     QDir().mkpath(daten);
     QDir().mkpath(heim.path() + "/Documents/Kestrel/Tavrion");
-    QFile::copy(QStringLiteral(TAVRION_QUELLE "/share/demo/Tavrion.stf"), heim.path() + "/Documents/Kestrel/Tavrion/Tavrion.stf");
+    QFile::copy(QStringLiteral(TAVRION_QUELLE "/share/demo/Tavrion.stf"),
+                heim.path() + "/Documents/Kestrel/Tavrion/Tavrion.stf");
     ASSERT_TRUE(MandantAnlegen(wurzel, QStringLiteral("Sehhilfe Nord")).ok());
     {
         auto u = TStoreUmgebung::fuer(daten);
@@ -80,7 +83,8 @@ TEST(Programm, VomStartZumHauptfensterUndZurueck) {
             TNotiz& n = notizen.Neu();
             n.HV = 1;
             n.Zeitstempel = 46371.5;
-            notizen.TextSetzen(notizen.LetzterIndex(), QStringLiteral("Rückruf bei Kunde %1, bitte heute noch.").arg(i));
+            notizen.TextSetzen(notizen.LetzterIndex(),
+                               QStringLiteral("Rückruf bei Kunde %1, bitte heute noch.").arg(i));
             ASSERT_TRUE(notizen.Speichern(notizen.LetzterIndex()));
             notizen.LetztenEntfernen();
         }
@@ -115,12 +119,16 @@ TEST(Programm, VomStartZumHauptfensterUndZurueck) {
     tavrion.start(bin("tavrion"), {"PFAD:" + wurzel});
     ASSERT_TRUE(tavrion.waitForStarted());
     // On failure: which windows are on screen instead.
-    const auto fenster = [&] { return xdotool({"search", "--onlyvisible", "--name", ".", "getwindowname", "%@"}).toStdString(); };
+    const auto fenster = [&] {
+        return xdotool({"search", "--onlyvisible", "--name", ".", "getwindowname", "%@"})
+            .toStdString();
+    };
     ASSERT_TRUE(warteAuf([&] { return sichtbar(QStringLiteral("Anmeldung")); })) << fenster();
     const qint64 bisAnmeldung = uhr.elapsed();
     uhr.restart();
     xdotool({"key", "Return"});
-    ASSERT_TRUE(warteAuf([&] { return sichtbar(QStringLiteral("Tavrion - Start - Sehhilfe Nord")); }));
+    ASSERT_TRUE(
+        warteAuf([&] { return sichtbar(QStringLiteral("Tavrion - Start - Sehhilfe Nord")); }));
     const qint64 bisHauptfenster = uhr.elapsed();
     std::printf("Start bis Anmeldung: %lld ms, Anmeldung bis Hauptfenster: %lld ms\n",
                 static_cast<long long>(bisAnmeldung), static_cast<long long>(bisHauptfenster));
@@ -146,7 +154,10 @@ TEST(Programm, VomStartZumHauptfensterUndZurueck) {
     xdotool({"key", "ctrl+alt+c"});
     ASSERT_TRUE(warteAuf([&] { return sichtbar(QStringLiteral("Anwender")); })) << fenster();
     xdotool({"key", "Escape"});
-    ASSERT_TRUE(warteAuf([&] { return !sichtbar(QStringLiteral("neue Nachricht")) && !sichtbar(QStringLiteral("Anwender W")); })) << fenster();
+    ASSERT_TRUE(warteAuf([&] {
+        return !sichtbar(QStringLiteral("neue Nachricht")) &&
+               !sichtbar(QStringLiteral("Anwender W"));
+    })) << fenster();
 
     // Escape in the status memo, then "Beenden".
     xdotool({"key", "Tab", "Escape"});

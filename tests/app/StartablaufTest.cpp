@@ -1,8 +1,8 @@
 // The start-up sequence on folders of its own: questions answered in advance, sounds
 // recorded, nothing shown.
 
-#include "access/KlangProtokoll.h"
 #include "app/Startablauf.h"
+#include "access/KlangProtokoll.h"
 #include "hilfe/TestHilfe.h"
 #include "shell/ui/Meldungen.h"
 
@@ -39,7 +39,8 @@ struct Startordner : ::testing::Test {
     std::unique_ptr<TStartablauf> ablauf(QStringList args = {}) {
         if (args.isEmpty())
             args = {"PFAD:" + wurzel};
-        auto a = std::make_unique<TStartablauf>(TStartumgebung{args, programm, persoenlich, gemeinsam});
+        auto a =
+            std::make_unique<TStartablauf>(TStartumgebung{args, programm, persoenlich, gemeinsam});
         a->klangStarten = [] { return true; };
         return a;
     }
@@ -81,8 +82,11 @@ TEST_F(Startordner, NeuerStammordnerWirdErfragtUndAngelegt) {
     TAntwortVorrat antworten{mrJa};
     auto a = ablauf({"PFAD:" + wurzel, "/DebugSound1"});
     ASSERT_TRUE(a->Ausfuehren()) << antworten.texte().join('\n').toStdString();
-    EXPECT_EQ(antworten.texte(), QStringList{"Der Pfad " + wurzel + " konnte nicht gefunden werden.\r\nsoll er angelegt werden?"});
-    for (const char* f : {"rtfcbrl.cfg", "rtfcTermin.cfg", "Version.tvx", "daten", "backup", "updates"})
+    EXPECT_EQ(antworten.texte(),
+              QStringList{"Der Pfad " + wurzel +
+                          " konnte nicht gefunden werden.\r\nsoll er angelegt werden?"});
+    for (const char* f :
+         {"rtfcbrl.cfg", "rtfcTermin.cfg", "Version.tvx", "daten", "backup", "updates"})
         EXPECT_TRUE(QFileInfo::exists(wurzel + f)) << f;
     EXPECT_TRUE(QFileInfo::exists(gemeinsam + "updates"));
     EXPECT_EQ(a->datenverzeichnis, wurzel + "daten/");
@@ -102,14 +106,17 @@ TEST_F(Startordner, NeuerStammordnerWirdErfragtUndAngelegt) {
     }
     EXPECT_EQ(toene, 28);
     EXPECT_EQ(a->toene, 28);
-    EXPECT_EQ(klaenge, QStringList({"s_StInitialisiere", "s_StPruefeStammpfad", "s_StSucheDateien",
-                                    "s_StPruefeUpdatepfad", "s_StSucheUpdates", "s_StPruefeDatenpfad",
-                                    "s_StPruefeVersion", "s_StAnwender", "s_StVorlagenVorgaenge",
-                                    "s_StErstelleMeldungen", "s_StErstelleAdressen", "s_StErstelleArtikel",
-                                    "s_StErstelleNotizen", "s_StErstelleReparaturauftraege", "s_StErstellePost",
-                                    "s_StErstelleRechnungen", "s_StErstelleSeriennummern", "s_StErstelleTermine",
-                                    "s_StErstelleVorgangsliste", "s_StVorlagen", "s_StPruefeJAWSSkripte",
-                                    "s_StBeendet"}));
+    EXPECT_EQ(klaenge, QStringList({"s_StInitialisiere",         "s_StPruefeStammpfad",
+                                    "s_StSucheDateien",          "s_StPruefeUpdatepfad",
+                                    "s_StSucheUpdates",          "s_StPruefeDatenpfad",
+                                    "s_StPruefeVersion",         "s_StAnwender",
+                                    "s_StVorlagenVorgaenge",     "s_StErstelleMeldungen",
+                                    "s_StErstelleAdressen",      "s_StErstelleArtikel",
+                                    "s_StErstelleNotizen",       "s_StErstelleReparaturauftraege",
+                                    "s_StErstellePost",          "s_StErstelleRechnungen",
+                                    "s_StErstelleSeriennummern", "s_StErstelleTermine",
+                                    "s_StErstelleVorgangsliste", "s_StVorlagen",
+                                    "s_StPruefeJAWSSkripte",     "s_StBeendet"}));
 }
 
 TEST_F(Startordner, OhneDebugschalterNurToene) {
@@ -163,7 +170,8 @@ TEST_F(Startordner, FalscheVersionUndFehlendeStf) {
     TAntwortVorrat antworten;
     auto a = ablauf();
     EXPECT_FALSE(a->Ausfuehren());
-    EXPECT_EQ(antworten.texte(), QStringList{"Datei " + persoenlich + "Tavrion.stf konnte nicht gefunden werden."});
+    EXPECT_EQ(antworten.texte(),
+              QStringList{"Datei " + persoenlich + "Tavrion.stf konnte nicht gefunden werden."});
 }
 
 TEST_F(Startordner, StummschaltungSagtEsImStatusmemo) {

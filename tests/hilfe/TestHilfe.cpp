@@ -29,14 +29,17 @@ void TTestMandant::schreiben(const QString& name, const QByteArray& inhalt) cons
     f.write(inhalt);
 }
 
-bool TTestMandant::gibt(const QString& name) const { return QFile::exists(pfad(name)); }
+bool TTestMandant::gibt(const QString& name) const {
+    return QFile::exists(pfad(name));
+}
 
 QString AdminProgramm() {
     const QByteArray anders = qgetenv("TAVRION_ADMIN");
     return anders.isEmpty() ? QStringLiteral(TAVRION_ADMIN_PFAD) : QString::fromLocal8Bit(anders);
 }
 
-int AdminStarten(const QStringList& args, QString* aus, QString* fehler, const QStringList& umgebung) {
+int AdminStarten(const QStringList& args, QString* aus, QString* fehler,
+                 const QStringList& umgebung) {
     QProcess p;
     if (!umgebung.isEmpty()) {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();

@@ -1,7 +1,7 @@
 // The note register: its record, what a user sees, and its text exports.
 
-#include "hilfe/TestHilfe.h"
 #include "notes/Notizen.h"
+#include "hilfe/TestHilfe.h"
 #include "store/Datum.h"
 
 #include <QDir>
@@ -38,11 +38,16 @@ TEST(Notizen, SatzByteFuerByte) {
     const QByteArray dat = m.lesen("notizen_004.dat");
     // 2026-12-15 09:30 is day 46371 + 0.3958333...
     double zeit = 46371.0 + 9.5 / 24.0;
-    QByteArray erwartet = QByteArray::fromHex("00000100" "01000000" "00000000" "07000000");
+    QByteArray erwartet = QByteArray::fromHex("00000100"
+                                              "01000000"
+                                              "00000000"
+                                              "07000000");
     erwartet.append(reinterpret_cast<const char*>(&zeit), 8);
-    erwartet.append(QByteArray::fromHex("030c01" "0000000000"));
+    erwartet.append(QByteArray::fromHex("030c01"
+                                        "0000000000"));
     EXPECT_EQ(dat.toHex(), erwartet.toHex());
-    EXPECT_EQ(m.lesen("notizen_004.txm"), QByteArray("R\xfc" "ckruf"));
+    EXPECT_EQ(m.lesen("notizen_004.txm"), QByteArray("R\xfc"
+                                                     "ckruf"));
 }
 
 TEST(Notizen, WasEinAnwenderSieht) {
@@ -69,7 +74,8 @@ TEST(Notizen, WasEinAnwenderSieht) {
     for (const Fall& f : faelle) {
         ansicht = f.ansicht;
         n.Laden();
-        EXPECT_EQ(texte(n), f.erwartet) << ansicht.anwender << ansicht.alleBenutzer << ansicht.nurWichtige;
+        EXPECT_EQ(texte(n), f.erwartet)
+            << ansicht.anwender << ansicht.alleBenutzer << ansicht.nurWichtige;
     }
 }
 
@@ -148,16 +154,17 @@ TEST_F(NotizExport, TextdateiNenntGesperrteUndUnbekannte) {
     EXPECT_EQ(pfad, QDir(ziel.path() + "/export").absoluteFilePath("notizen.txt"));
     QFile f(pfad);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-    const QByteArray erwartet = QByteArray(Kopf) +
-                                "Gesperrte Notizen: \r\n"
-                                "Nr:1, gel.:0, gesp.:1, w:1, e:A, HV:B\xe4\r\nHallo Bea\r\n\r\n"
-                                "Nr:4, gel.:0, gesp.:1, w:0, e:(0), HV:(0)\r\n\r\n\r\n"
-                                "Ersteller nicht bekannt: \r\n"
-                                "Nr:2, gel.:0, gesp.:0, w:1, e:(7), HV:A\r\nVon einem, den es nicht mehr gibt\r\n\r\n"
-                                "Nr:4, gel.:0, gesp.:1, w:0, e:(0), HV:(0)\r\n\r\n\r\n"
-                                "HV nicht bekannt:\r\n"
-                                "Nr:3, gel.:0, gesp.:0, w:1, e:B\xe4, HV:(9)\r\nAn niemanden\r\n\r\n"
-                                "Nr:4, gel.:0, gesp.:1, w:0, e:(0), HV:(0)\r\n\r\n\r\n";
+    const QByteArray erwartet =
+        QByteArray(Kopf) +
+        "Gesperrte Notizen: \r\n"
+        "Nr:1, gel.:0, gesp.:1, w:1, e:A, HV:B\xe4\r\nHallo Bea\r\n\r\n"
+        "Nr:4, gel.:0, gesp.:1, w:0, e:(0), HV:(0)\r\n\r\n\r\n"
+        "Ersteller nicht bekannt: \r\n"
+        "Nr:2, gel.:0, gesp.:0, w:1, e:(7), HV:A\r\nVon einem, den es nicht mehr gibt\r\n\r\n"
+        "Nr:4, gel.:0, gesp.:1, w:0, e:(0), HV:(0)\r\n\r\n\r\n"
+        "HV nicht bekannt:\r\n"
+        "Nr:3, gel.:0, gesp.:0, w:1, e:B\xe4, HV:(9)\r\nAn niemanden\r\n\r\n"
+        "Nr:4, gel.:0, gesp.:1, w:0, e:(0), HV:(0)\r\n\r\n\r\n";
     EXPECT_EQ(f.readAll(), erwartet);
 }
 
@@ -167,12 +174,13 @@ TEST_F(NotizExport, AlleNotizenMitGeloeschtenUndGesperrten) {
     ASSERT_TRUE(n.Speichern(1));
     QFile f(n.TextdateiAlle(ziel.path(), namen));
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-    const QByteArray erwartet = QByteArray(Kopf) +
-                                "Alle Notizen:\r\n"
-                                "Nr:1, gel.:0, gesp.:1, w:1, e:A, HV:B\xe4\r\nHallo Bea\r\n\r\n"
-                                "Nr:2, gel.:1, gesp.:0, w:1, e:(7), HV:A\r\nVon einem, den es nicht mehr gibt\r\n\r\n"
-                                "Nr:3, gel.:0, gesp.:0, w:1, e:B\xe4, HV:(9)\r\nAn niemanden\r\n\r\n"
-                                "Nr:4, gel.:0, gesp.:1, w:0, e:(0), HV:(0)\r\n\r\n\r\n";
+    const QByteArray erwartet =
+        QByteArray(Kopf) +
+        "Alle Notizen:\r\n"
+        "Nr:1, gel.:0, gesp.:1, w:1, e:A, HV:B\xe4\r\nHallo Bea\r\n\r\n"
+        "Nr:2, gel.:1, gesp.:0, w:1, e:(7), HV:A\r\nVon einem, den es nicht mehr gibt\r\n\r\n"
+        "Nr:3, gel.:0, gesp.:0, w:1, e:B\xe4, HV:(9)\r\nAn niemanden\r\n\r\n"
+        "Nr:4, gel.:0, gesp.:1, w:0, e:(0), HV:(0)\r\n\r\n\r\n";
     EXPECT_EQ(f.readAll(), erwartet);
     EXPECT_TRUE(QFileInfo(f.fileName()).fileName() == "notizenalle.txt");
 }

@@ -10,27 +10,35 @@
 
 namespace {
 
-QString programm(const char* name) { return QStringLiteral(TAVRION_BIN "/") + QString::fromLatin1(name); }
+QString programm(const char* name) {
+    return QStringLiteral(TAVRION_BIN "/") + QString::fromLatin1(name);
+}
 
 } // namespace
 
 TEST(Einzelinstanz, ZweiGleichzeitigeStartsLassenGenauEinenLaufen) {
     for (int runde = 0; runde < 20; ++runde) {
-        const QString name = QStringLiteral("tavrion-probe-%1-%2").arg(QCoreApplication::applicationPid()).arg(runde);
+        const QString name = QStringLiteral("tavrion-probe-%1-%2")
+                                 .arg(QCoreApplication::applicationPid())
+                                 .arg(runde);
         QProcess a, b;
-        a.start(programm("tavrion-einzelprobe"), {name, QStringLiteral("PFAD:/a"), QStringLiteral("von-a")});
-        b.start(programm("tavrion-einzelprobe"), {name, QStringLiteral("PFAD:/b"), QStringLiteral("von-b")});
+        a.start(programm("tavrion-einzelprobe"),
+                {name, QStringLiteral("PFAD:/a"), QStringLiteral("von-a")});
+        b.start(programm("tavrion-einzelprobe"),
+                {name, QStringLiteral("PFAD:/b"), QStringLiteral("von-b")});
         ASSERT_TRUE(a.waitForFinished(15000) && b.waitForFinished(15000)) << "Runde " << runde;
         const QString ausA = QString::fromUtf8(a.readAllStandardOutput());
         const QString ausB = QString::fromUtf8(b.readAllStandardOutput());
         const bool aErster = ausA.startsWith(QLatin1String("ERSTER"));
         const bool bErster = ausB.startsWith(QLatin1String("ERSTER"));
-        ASSERT_NE(aErster, bErster) << "Runde " << runde << ": " << ausA.toStdString() << " / " << ausB.toStdString();
+        ASSERT_NE(aErster, bErster)
+            << "Runde " << runde << ": " << ausA.toStdString() << " / " << ausB.toStdString();
         const QString& erster = aErster ? ausA : ausB;
         const QString& zweiter = aErster ? ausB : ausA;
         EXPECT_EQ(zweiter.trimmed(), QStringLiteral("UEBERGEBEN")) << "Runde " << runde;
         // The first got the second's command line, one argument per entry.
-        EXPECT_TRUE(erster.contains(aErster ? QStringLiteral("EMPFANGEN PFAD:/b|von-b") : QStringLiteral("EMPFANGEN PFAD:/a|von-a")))
+        EXPECT_TRUE(erster.contains(aErster ? QStringLiteral("EMPFANGEN PFAD:/b|von-b")
+                                            : QStringLiteral("EMPFANGEN PFAD:/a|von-a")))
             << "Runde " << runde << ": " << erster.toStdString();
     }
 }
@@ -42,8 +50,10 @@ TEST(Desktop, HotkeysUndTastenUnterXvfb) {
         GTEST_SKIP() << "Xvfb oder xdotool fehlt (scripts/setup.sh installiert beide)";
     // A display of our own, found free by Xvfb itself.
     QProcess server;
-    server.start(xvfb, {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"), QStringLiteral("0"),
-                        QStringLiteral("800x600x24"), QStringLiteral("-nolisten"), QStringLiteral("tcp")});
+    server.start(xvfb,
+                 {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
+                  QStringLiteral("0"), QStringLiteral("800x600x24"), QStringLiteral("-nolisten"),
+                  QStringLiteral("tcp")});
     ASSERT_TRUE(server.waitForReadyRead(10000));
     const QString anzeige = QStringLiteral(":") + QString::fromLatin1(server.readLine()).trimmed();
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -73,7 +83,8 @@ TEST(Desktop, HotkeysUndTastenUnterXvfb) {
     EXPECT_TRUE(aus.contains(QLatin1String("HOTKEY M"))) << aus.toStdString();
     EXPECT_TRUE(aus.contains(QLatin1String("HOTKEY C"))) << aus.toStdString();
     if (haken) {
-        EXPECT_TRUE(aus.contains(QLatin1String("ZEICHEN ,\nZEICHEN g\nZEICHEN r\nZEICHEN u"))) << aus.toStdString();
+        EXPECT_TRUE(aus.contains(QLatin1String("ZEICHEN ,\nZEICHEN g\nZEICHEN r\nZEICHEN u")))
+            << aus.toStdString();
     }
     server.terminate();
     server.waitForFinished(5000);

@@ -17,18 +17,21 @@
 namespace {
 
 void anlegen(TDemos& d) {
-    const char* const namen[] = {"Braillezeile 40 Module", "Bildschirmlesesoftware", "Elektronische Lupe",
-                                 "Sprechende Waage", "Notizgerät mit Braille", "Vorlesegerät",
-                                 "Farberkennungsgerät", "Sprechender Wecker", "Blindenstock, faltbar",
-                                 "Braille-Drucker"};
+    const char* const namen[] = {"Braillezeile 40 Module", "Bildschirmlesesoftware",
+                                 "Elektronische Lupe",     "Sprechende Waage",
+                                 "Notizgerät mit Braille", "Vorlesegerät",
+                                 "Farberkennungsgerät",    "Sprechender Wecker",
+                                 "Blindenstock, faltbar",  "Braille-Drucker"};
     int menge = 1;
     for (const char* n : namen) {
         TDemo& e = d.Neu();
         e.Name.setzen(QString::fromUtf8(n));
         e.Menge = menge++ % 4 + 1;
-        e.Zeitstempel = Datum::ausZeitpunkt(QDateTime(QDate(2026, 12, 15), QTime(9, 30).addSecs(menge * 420)));
+        e.Zeitstempel =
+            Datum::ausZeitpunkt(QDateTime(QDate(2026, 12, 15), QTime(9, 30).addSecs(menge * 420)));
         e.Bearbeiter = 1;
-        d.TextSetzen(d.LetzterIndex(), QStringLiteral("Lieferung an Frau Ahrens,\r\nbitte vorher anrufen."));
+        d.TextSetzen(d.LetzterIndex(),
+                     QStringLiteral("Lieferung an Frau Ahrens,\r\nbitte vorher anrufen."));
         (void)d.Speichern(d.LetzterIndex());
     }
 }

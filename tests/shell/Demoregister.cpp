@@ -2,8 +2,8 @@
 
 #include "access/Sound.h"
 #include "access/ui/MSMemo.h"
-#include "shell/ui/Meldungen.h"
 #include "shell/Programmwerte.h"
+#include "shell/ui/Meldungen.h"
 #include "store/Datum.h"
 
 #include <QFormLayout>
@@ -12,7 +12,8 @@
 
 TDemos::TDemos(std::shared_ptr<const TStoreUmgebung> u, IStatusEmpfaenger* besitzer)
     : TRegister<TDemo>(std::move(u),
-                       {QStringLiteral("demo_001"), -1, QStringLiteral("Demodatei nicht gefunden oder gesperrt!"),
+                       {QStringLiteral("demo_001"), -1,
+                        QStringLiteral("Demodatei nicht gefunden oder gesperrt!"),
                         QStringLiteral("s_StDemo"), true},
                        besitzer) {
     Einrichten();
@@ -22,9 +23,8 @@ int TDemos::Vergleichen(const TDemo& a, const TDemo& b) const {
     return QString::compare(a.Name.text(), b.Name.text(), Qt::CaseInsensitive);
 }
 
-TDemoeigenschaftenFormular::TDemoeigenschaftenFormular(TDemoHauptFormular& liste,
-                                                       std::shared_ptr<TDemoBearbeitung> bearbeitung,
-                                                       const QString& titel)
+TDemoeigenschaftenFormular::TDemoeigenschaftenFormular(
+    TDemoHauptFormular& liste, std::shared_ptr<TDemoBearbeitung> bearbeitung, const QString& titel)
     : TbEigenschaftenFormular(liste.Fensterliste()), Bearbeitung(std::move(bearbeitung)) {
     const TDemo& eintrag = Bearbeitung->satz;
     setObjectName(QStringLiteral("DemoeigenschaftenFormular"));
@@ -70,8 +70,8 @@ void TDemoeigenschaftenFormular::Uebernehmen() {
     }
 }
 
-TDemoHauptFormular::TDemoHauptFormular(TFensterliste& fensterliste, std::shared_ptr<const TStoreUmgebung> umgebung,
-                                       int anwender)
+TDemoHauptFormular::TDemoHauptFormular(TFensterliste& fensterliste,
+                                       std::shared_ptr<const TStoreUmgebung> umgebung, int anwender)
     : TbListenFormular(fensterliste), store_(std::make_unique<TDemos>(std::move(umgebung), this)),
       anwender_(anwender) {
     setObjectName(QStringLiteral("DemoHauptFormular"));
@@ -108,10 +108,11 @@ void TDemoHauptFormular::EintragAnzeigen() {
         return;
     }
     const TDemo& d = store_->Eintrag(Auswahl);
-    lbKopf->setText(QStringLiteral("%1.  %2  %3")
-                        .arg(QString::number(d.Nummer),
-                             Datum::zuZeitpunkt(d.Zeitstempel).toString(QStringLiteral("dd.MM.yyyy hh:mm")),
-                             QStringLiteral("Anwender %1").arg(d.Bearbeiter)));
+    lbKopf->setText(
+        QStringLiteral("%1.  %2  %3")
+            .arg(QString::number(d.Nummer),
+                 Datum::zuZeitpunkt(d.Zeitstempel).toString(QStringLiteral("dd.MM.yyyy hh:mm")),
+                 QStringLiteral("Anwender %1").arg(d.Bearbeiter)));
     MeEintrag->setText(store_->Text(Auswahl));
 }
 

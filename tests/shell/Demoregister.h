@@ -47,8 +47,8 @@ using TDemoBearbeitung = TKopie<TDemo>;
 
 class TDemoeigenschaftenFormular : public TbEigenschaftenFormular {
 public:
-    TDemoeigenschaftenFormular(TDemoHauptFormular& liste, std::shared_ptr<TDemoBearbeitung> bearbeitung,
-                               const QString& titel);
+    TDemoeigenschaftenFormular(TDemoHauptFormular& liste,
+                               std::shared_ptr<TDemoBearbeitung> bearbeitung, const QString& titel);
 
     QLineEdit* edName;
     QLineEdit* edMenge;

@@ -41,23 +41,93 @@ TEST_F(Formular, UebernahmeMerktAenderungen) {
     QCheckBox ch;
     TMSDatumCombo dc;
     const Fall faelle[] = {
-        {"Zahl gleich", [&] { ed->setText("42"); return f->ZahlUebernehmen(42, ed) == 42; }, false},
-        {"Zahl neu", [&] { ed->setText(" 43"); return f->ZahlUebernehmen(42, ed) == 43; }, true},
-        {"Combozahl", [&] { cb.setEditText("7"); return f->ComboZahlUebernehmen(6, &cb) == 7; }, true},
+        {"Zahl gleich",
+         [&] {
+             ed->setText("42");
+             return f->ZahlUebernehmen(42, ed) == 42;
+         },
+         false},
+        {"Zahl neu",
+         [&] {
+             ed->setText(" 43");
+             return f->ZahlUebernehmen(42, ed) == 43;
+         },
+         true},
+        {"Combozahl",
+         [&] {
+             cb.setEditText("7");
+             return f->ComboZahlUebernehmen(6, &cb) == 7;
+         },
+         true},
         {"Wert gleich", [&] { return f->WertUebernehmen(5, 5) == 5; }, false},
-        {"Kommazahl gleich", [&] { ed->setText("5,00"); return f->KommazahlUebernehmen(ed, 5.0) == 5.0; }, false},
+        {"Kommazahl gleich",
+         [&] {
+             ed->setText("5,00");
+             return f->KommazahlUebernehmen(ed, 5.0) == 5.0;
+         },
+         false},
         // Retyped "5" is not the "%f" text "5,00": a change, though the value is the same.
-        {"Kommazahl neu getippt", [&] { ed->setText("5"); return f->KommazahlUebernehmen(ed, 5.0) == 5.0; }, true},
-        {"Kommazahl neu", [&] { ed->setText("12,5"); return f->KommazahlUebernehmen(ed, 5.0) == 12.5; }, true},
-        {"Text gleich", [&] { ed->setText("Abc"); return f->TextUebernehmen("Abc", ed) == "Abc"; }, false},
-        {"Text Groß/klein", [&] { ed->setText("abc"); return f->TextUebernehmen("Abc", ed) == "abc"; }, true},
-        {"Combotext", [&] { cb.setEditText("Urlaub"); return f->ComboTextUebernehmen("Urlaub", &cb) == "Urlaub"; }, false},
-        {"Haken", [&] { ch.setChecked(true); return f->HakenUebernehmen(false, &ch); }, true},
+        {"Kommazahl neu getippt",
+         [&] {
+             ed->setText("5");
+             return f->KommazahlUebernehmen(ed, 5.0) == 5.0;
+         },
+         true},
+        {"Kommazahl neu",
+         [&] {
+             ed->setText("12,5");
+             return f->KommazahlUebernehmen(ed, 5.0) == 12.5;
+         },
+         true},
+        {"Text gleich",
+         [&] {
+             ed->setText("Abc");
+             return f->TextUebernehmen("Abc", ed) == "Abc";
+         },
+         false},
+        {"Text Groß/klein",
+         [&] {
+             ed->setText("abc");
+             return f->TextUebernehmen("Abc", ed) == "abc";
+         },
+         true},
+        {"Combotext",
+         [&] {
+             cb.setEditText("Urlaub");
+             return f->ComboTextUebernehmen("Urlaub", &cb) == "Urlaub";
+         },
+         false},
+        {"Haken",
+         [&] {
+             ch.setChecked(true);
+             return f->HakenUebernehmen(false, &ch);
+         },
+         true},
         {"Datumwert", [&] { return f->DatumWertUebernehmen(46371, 46371) == 46371; }, false},
-        {"Datum gleich", [&] { dc.setDatum(QDate(2026, 12, 15)); return f->DatumUebernehmen(&dc, 46371) == 46371; }, false},
-        {"Datum neu", [&] { dc.setDatum(QDate(2026, 12, 16)); return f->DatumUebernehmen(&dc, 46371) == 46372; }, true},
-        {"Zeit gleich", [&] { ed->setText("08:30"); return f->ZeitUebernehmen(ed, 46371 + 8.5 / 24) == 46371 + 8.5 / 24; }, false},
-        {"Zeit neu", [&] { ed->setText("9:15"); return std::abs(f->ZeitUebernehmen(ed, 8.5 / 24) - 9.25 / 24) < 1e-9; }, true},
+        {"Datum gleich",
+         [&] {
+             dc.setDatum(QDate(2026, 12, 15));
+             return f->DatumUebernehmen(&dc, 46371) == 46371;
+         },
+         false},
+        {"Datum neu",
+         [&] {
+             dc.setDatum(QDate(2026, 12, 16));
+             return f->DatumUebernehmen(&dc, 46371) == 46372;
+         },
+         true},
+        {"Zeit gleich",
+         [&] {
+             ed->setText("08:30");
+             return f->ZeitUebernehmen(ed, 46371 + 8.5 / 24) == 46371 + 8.5 / 24;
+         },
+         false},
+        {"Zeit neu",
+         [&] {
+             ed->setText("9:15");
+             return std::abs(f->ZeitUebernehmen(ed, 8.5 / 24) - 9.25 / 24) < 1e-9;
+         },
+         true},
     };
     for (const Fall& fall : faelle) {
         f->Geaendert = false;
@@ -69,12 +139,16 @@ TEST_F(Formular, UebernahmeMerktAenderungen) {
 
 TEST_F(Formular, FehlermeldungUndKopfzeile) {
     TAntwortVorrat v;
-    f->Fehlermeldung(QStringLiteral("Beginnt am"), QStringLiteral("32.13."), QStringLiteral("gültige Datumswerte"));
+    f->Fehlermeldung(QStringLiteral("Beginnt am"), QStringLiteral("32.13."),
+                     QStringLiteral("gültige Datumswerte"));
     EXPECT_EQ(v.gezeigt().value(0).titel, QStringLiteral("Fehler!"));
-    EXPECT_EQ(v.texte(), QStringList{"Die Eingabe 32.13. im Feld Beginnt am ist kein gültiger Wert.\r\n"
-                                     "Es müssen gültige Datumswerte eingegeben werden"});
-    f->KopfzeileSetzen(Datum::ausZeitpunkt(QDateTime(QDate(2026, 12, 15), QTime(14, 5))), QStringLiteral("Bea"));
-    EXPECT_EQ(f->edKopfzeile->text(), QStringLiteral("geändert am 15.12.2026, um 14:05 Uhr, erstellt von Bea"));
+    EXPECT_EQ(v.texte(),
+              QStringList{"Die Eingabe 32.13. im Feld Beginnt am ist kein gültiger Wert.\r\n"
+                          "Es müssen gültige Datumswerte eingegeben werden"});
+    f->KopfzeileSetzen(Datum::ausZeitpunkt(QDateTime(QDate(2026, 12, 15), QTime(14, 5))),
+                       QStringLiteral("Bea"));
+    EXPECT_EQ(f->edKopfzeile->text(),
+              QStringLiteral("geändert am 15.12.2026, um 14:05 Uhr, erstellt von Bea"));
 }
 
 TEST_F(Formular, AusblendenNimmtFeldUndBeschriftungWeg) {
@@ -150,5 +224,7 @@ TEST(Meldungen, VorratUndEchteBox) {
     });
     EXPECT_EQ(Frage(QStringLiteral("Echt?")), mrAbbrechen);
     EXPECT_EQ(titel, QStringLiteral("Frage:"));
-    EXPECT_TRUE(knoepfe.contains(QStringLiteral("&Ja")) && knoepfe.contains(QStringLiteral("&Nein"))) << knoepfe.toStdString();
+    EXPECT_TRUE(knoepfe.contains(QStringLiteral("&Ja")) &&
+                knoepfe.contains(QStringLiteral("&Nein")))
+        << knoepfe.toStdString();
 }

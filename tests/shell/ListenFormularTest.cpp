@@ -16,10 +16,10 @@
 #include <QAction>
 #include <QApplication>
 #include <QHeaderView>
-#include <QPushButton>
-#include <QRegularExpression>
 #include <QLabel>
 #include <QMenu>
+#include <QPushButton>
+#include <QRegularExpression>
 #include <QTest>
 #include <QTreeView>
 #include <gtest/gtest.h>
@@ -44,7 +44,10 @@ protected:
         haupt->FensterOeffnen(false);
         liste = new TDemoHauptFormular(fenster, m.umgebung);
         ASSERT_TRUE(liste->FensterOeffnen(false));
-        ASSERT_TRUE(warte([&] { return QApplication::focusWidget() == liste->liEintraege && !liste->LbStatus1->text().isEmpty(); }));
+        ASSERT_TRUE(warte([&] {
+            return QApplication::focusWidget() == liste->liEintraege &&
+                   !liste->LbStatus1->text().isEmpty();
+        }));
     }
     void TearDown() override {
         EXPECT_EQ(antworten.offen(), QString());
@@ -53,7 +56,9 @@ protected:
         delete haupt;
     }
 
-    static bool warte(const std::function<bool()>& bedingung) { return QTest::qWaitFor(bedingung, 3000); }
+    static bool warte(const std::function<bool()>& bedingung) {
+        return QTest::qWaitFor(bedingung, 3000);
+    }
     static void taste(Qt::Key k, Qt::KeyboardModifiers mod = Qt::NoModifier) {
         QWidget* f = QApplication::focusWidget();
         ASSERT_NE(f, nullptr);
@@ -67,12 +72,16 @@ protected:
     // Waits until the form is on screen with the keyboard focus in it.
     bool formularBereit() const {
         return warte([&] {
-            return formular() != nullptr && QApplication::focusWidget() && QApplication::focusWidget()->window() == formular();
+            return formular() != nullptr && QApplication::focusWidget() &&
+                   QApplication::focusWidget()->window() == formular();
         });
     }
     // Waits until the list window is on screen again and its continuation has run.
     void zurueckInDerListe() {
-        ASSERT_TRUE(warte([&] { return fenster.Aktives() == liste && !liste->Fortsetzung && QApplication::focusWidget() == liste->liEintraege; }));
+        ASSERT_TRUE(warte([&] {
+            return fenster.Aktives() == liste && !liste->Fortsetzung &&
+                   QApplication::focusWidget() == liste->liEintraege;
+        }));
         QTest::qWait(80);
     }
     // A record typed in through the form: Ctrl+N, name, Tab, quantity, Enter.
@@ -133,7 +142,8 @@ TEST_F(ListenFenster, AendernKopierenUndLoeschen) {
     EXPECT_EQ(namen(), QStringList({"Bildschirmleser", "Lupe"}));
     EXPECT_EQ(liste->Auswahl, 0); // the new record is selected
     // A screen reader gets the whole row from any of its cells.
-    EXPECT_EQ(liste->Modell().index(1, 2).data(Qt::AccessibleTextRole).toString(), QStringLiteral("Name: Lupe, Menge: 1"));
+    EXPECT_EQ(liste->Modell().index(1, 2).data(Qt::AccessibleTextRole).toString(),
+              QStringLiteral("Name: Lupe, Menge: 1"));
 
     // Change the quantity of "Lupe" and give it a remark.
     taste(Qt::Key_Down);
@@ -171,7 +181,8 @@ TEST_F(ListenFenster, AendernKopierenUndLoeschen) {
     EXPECT_EQ(namen(), QStringList({"Bildschirmleser", "Lupe"}));
     EXPECT_EQ(liste->Auswahl, 1);
     ASSERT_EQ(klang.namen().size(), 1);
-    EXPECT_TRUE(QRegularExpression(QStringLiteral("^s_Loesch[1-5]$")).match(klang.namen()[0]).hasMatch())
+    EXPECT_TRUE(
+        QRegularExpression(QStringLiteral("^s_Loesch[1-5]$")).match(klang.namen()[0]).hasMatch())
         << klang.namen()[0].toStdString();
 }
 
@@ -183,8 +194,8 @@ TEST_F(ListenFenster, FalscheEingabeHaeltDasFormularOffen) {
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
     tippen(QStringLiteral("viele"));
     taste(Qt::Key_Return);
-    EXPECT_EQ(antworten.texte(),
-              QStringList{"Die Eingabe viele im Feld Menge ist kein gültiger Wert.\r\nEs müssen ganze Zahlen eingegeben werden"});
+    EXPECT_EQ(antworten.texte(), QStringList{"Die Eingabe viele im Feld Menge ist kein gültiger "
+                                             "Wert.\r\nEs müssen ganze Zahlen eingegeben werden"});
     ASSERT_NE(formular(), nullptr);
     EXPECT_EQ(QApplication::focusWidget(), formular()->edMenge);
     // Nothing of the half-typed record reached the store.
@@ -194,7 +205,8 @@ TEST_F(ListenFenster, FalscheEingabeHaeltDasFormularOffen) {
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
     tippen(QStringLiteral("Ω"));
     taste(Qt::Key_Return);
-    EXPECT_TRUE(antworten.texte().value(0).startsWith(QStringLiteral("Das Zeichen \"Ω\" im Feld Menge lässt sich nicht speichern.")))
+    EXPECT_TRUE(antworten.texte().value(0).startsWith(
+        QStringLiteral("Das Zeichen \"Ω\" im Feld Menge lässt sich nicht speichern.")))
         << antworten.texte().value(0).toStdString();
     taste(Qt::Key_Escape);
     zurueckInDerListe();
@@ -269,7 +281,10 @@ TEST_F(ListenFenster, ZweiKinderNacheinanderUndJedeFortsetzungEinmal) {
     });
     erstes->setModalResult(1);
     erstes->close();
-    ASSERT_TRUE(warte([&] { return lauf.size() == 1 && fenster.Aktives() && fenster.Aktives()->objectName() == "ZweitesFormular"; }));
+    ASSERT_TRUE(warte([&] {
+        return lauf.size() == 1 && fenster.Aktives() &&
+               fenster.Aktives()->objectName() == "ZweitesFormular";
+    }));
     fenster.Aktives()->setModalResult(2);
     fenster.Aktives()->close();
     ASSERT_TRUE(warte([&] { return lauf.size() == 2; }));
@@ -284,13 +299,15 @@ TEST_F(ListenFenster, FenstermenueUndBereitsOffen) {
     auto eintraege = [](TGrundformular* w) {
         QStringList l;
         for (QAction* a : w->Hauptmenue_Fenster->actions())
-            l << QStringLiteral("%1%2%3").arg(a->text(), a->isChecked() ? "*" : "", a->isEnabled() ? "" : " (gesperrt)");
+            l << QStringLiteral("%1%2%3").arg(a->text(), a->isChecked() ? "*" : "",
+                                              a->isEnabled() ? "" : " (gesperrt)");
         return l;
     };
     EXPECT_EQ(eintraege(liste), QStringList({"1 - Tavrion", "2 - Demoliste*"}));
     taste(Qt::Key_N, Qt::ControlModifier);
     ASSERT_TRUE(formularBereit());
-    const QStringList mitKind = {"1 - Tavrion", "2 - Demoliste (gesperrt)", "3 - neuen Eintrag erstellen...*"};
+    const QStringList mitKind = {"1 - Tavrion", "2 - Demoliste (gesperrt)",
+                                 "3 - neuen Eintrag erstellen...*"};
     EXPECT_EQ(eintraege(formular()), mitKind);
     EXPECT_EQ(eintraege(haupt), mitKind);
 
@@ -325,7 +342,8 @@ TEST_F(ListenFenster, FormularKopfzeileNurLesenUndBarrierefreiheit) {
     ASSERT_TRUE(formularBereit());
     TDemoeigenschaftenFormular* f = formular();
     EXPECT_EQ(ZugaenglichkeitPruefen(f), QStringList());
-    EXPECT_TRUE(f->edKopfzeile->text().startsWith(QStringLiteral("geändert am "))) << f->edKopfzeile->text().toStdString();
+    EXPECT_TRUE(f->edKopfzeile->text().startsWith(QStringLiteral("geändert am ")))
+        << f->edKopfzeile->text().toStdString();
     EXPECT_TRUE(f->edKopfzeile->text().endsWith(QStringLiteral(" Uhr, erstellt von Anwender 1")));
 
     // The head line is not on the Tab round but its menu item reaches it.

@@ -1,7 +1,7 @@
 // Small helpers of the shell: joined texts, calendar weeks, system questions.
 
-#include "shell/Systemhilfen.h"
 #include "shell/Texte.h"
+#include "shell/Systemhilfen.h"
 #include "store/Datum.h"
 
 #include <QDir>
@@ -55,7 +55,8 @@ TEST(Systemhilfen, ProzessPfade) {
         if (!exe.isEmpty())
             QFile::link(exe, d.filePath(pid + QStringLiteral("/exe")));
     };
-    prozess(QStringLiteral("100"), QStringLiteral("tavrion"), QStringLiteral("/opt/tavrion/tavrion"));
+    prozess(QStringLiteral("100"), QStringLiteral("tavrion"),
+            QStringLiteral("/opt/tavrion/tavrion"));
     prozess(QStringLiteral("200"), QStringLiteral("orca"), QStringLiteral("/usr/bin/orca"));
     prozess(QStringLiteral("300"), QStringLiteral("tavrion"), QString()); // another user's: no exe
     d.mkpath(QStringLiteral("self"));

@@ -56,7 +56,8 @@ TEST(Datum, TageszaehlungWieInDenDateien) {
         {-1.25, QDateTime(QDate(1899, 12, 29), QTime(6, 0))},
         {45000.5, QDateTime(QDate(2023, 3, 15), QTime(12, 0))},
         {46371.75, QDateTime(QDate(2026, 12, 15), QTime(18, 0))},
-        {2.0 - 0.1 / 86400000.0, QDateTime(QDate(1900, 1, 1), QTime(0, 0))}, // rounds up to midnight
+        {2.0 - 0.1 / 86400000.0,
+         QDateTime(QDate(1900, 1, 1), QTime(0, 0))}, // rounds up to midnight
     };
     for (const Fall& f : faelle) {
         EXPECT_EQ(Datum::zuZeitpunkt(f.tage), f.erwartet) << f.tage;

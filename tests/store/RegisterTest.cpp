@@ -16,7 +16,9 @@
 
 namespace {
 
-TNotizAnsicht alle() { return {1, true, false}; }
+TNotizAnsicht alle() {
+    return {1, true, false};
+}
 
 // Appends and saves a note with a text; returns its Nummer.
 int notieren(TNotizen& n, const QString& text, int hv = 1) {
@@ -182,7 +184,7 @@ TEST(Register, SperrenGibtEsNurEinmal) {
     EXPECT_TRUE(a.Sperren(0));
     EXPECT_FALSE(a.Sperren(0)); // twice in one copy
     EXPECT_TRUE(a.Eintrag(0).HaeltSperre());
-    EXPECT_FALSE(b.Sperren(0)); // and not at all in another
+    EXPECT_FALSE(b.Sperren(0));          // and not at all in another
     EXPECT_EQ(b.Eintrag(0).Gesperrt, 1); // b now sees the file's state
     ASSERT_TRUE(a.Speichern(0));
     b.Laden();
@@ -198,11 +200,28 @@ TEST(Register, SpeichernMachtNichtsRueckgaengig) {
         bool aSperrtVorher;
     };
     const Fall faelle[] = {
-        {"geändert", [](TNotizen& b) { ASSERT_TRUE(b.Sperren(0)); b.Eintrag(0).Wichtig = 1; ASSERT_TRUE(b.Speichern(0)); }, false},
-        {"gelöscht", [](TNotizen& b) { ASSERT_TRUE(b.Sperren(0)); b.Eintrag(0).Geloescht = 1; ASSERT_TRUE(b.Speichern(0)); }, false},
+        {"geändert",
+         [](TNotizen& b) {
+             ASSERT_TRUE(b.Sperren(0));
+             b.Eintrag(0).Wichtig = 1;
+             ASSERT_TRUE(b.Speichern(0));
+         },
+         false},
+        {"gelöscht",
+         [](TNotizen& b) {
+             ASSERT_TRUE(b.Sperren(0));
+             b.Eintrag(0).Geloescht = 1;
+             ASSERT_TRUE(b.Speichern(0));
+         },
+         false},
         {"gesperrt", [](TNotizen& b) { ASSERT_TRUE(b.Sperren(0)); }, false},
         {"reorganisiert", [](TNotizen& b) { b.Reorganisieren(); }, false},
-        {"ohne Sperre geändert", [](TNotizen& b) { b.Eintrag(0).HV = 9; ASSERT_TRUE(b.Speichern(0)); }, false},
+        {"ohne Sperre geändert",
+         [](TNotizen& b) {
+             b.Eintrag(0).HV = 9;
+             ASSERT_TRUE(b.Speichern(0));
+         },
+         false},
     };
     for (const Fall& f : faelle) {
         SCOPED_TRACE(f.name);
@@ -225,7 +244,8 @@ TEST(Register, SpeichernMachtNichtsRueckgaengig) {
         const TStatus st = a.Speichern(0);
         EXPECT_FALSE(st.ok());
         EXPECT_EQ(st.art(), FehlerArt::Konflikt);
-        EXPECT_TRUE(st.text().contains(QStringLiteral("nicht gespeichert"))) << st.text().toStdString();
+        EXPECT_TRUE(st.text().contains(QStringLiteral("nicht gespeichert")))
+            << st.text().toStdString();
         EXPECT_EQ(m.lesen("notizen_004.dat"), nachB);
     }
 }
@@ -326,7 +346,9 @@ TEST(Register, TextpufferFolgtDerTextdatei) {
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write("ALPHABETAGAMMA");
     }
-    ASSERT_EQ(::rename(QFile::encodeName(neu).constData(), QFile::encodeName(m.pfad("notizen_004.txm")).constData()), 0);
+    ASSERT_EQ(::rename(QFile::encodeName(neu).constData(),
+                       QFile::encodeName(m.pfad("notizen_004.txm")).constData()),
+              0);
     b.TexteLaden();
     EXPECT_EQ(b.Textpuffer(), QByteArray("ALPHABETAGAMMA"));
 
@@ -538,7 +560,8 @@ TEST(Register, MigrationLaeuftEinmal) {
     QFile sicherung(m.wurzel.path() + "/backup/spiel_001.dat");
     ASSERT_TRUE(sicherung.open(QIODevice::ReadOnly));
     EXPECT_EQ(sicherung.readAll(), alt);
-    EXPECT_EQ(m.meldungen.texte, QStringList{"Spieldatei wurde erfolgreich von 001 auf 002 geändert!"});
+    EXPECT_EQ(m.meldungen.texte,
+              QStringList{"Spieldatei wurde erfolgreich von 001 auf 002 geändert!"});
 
     TSpiele zweiterStart(m.umgebung);
     EXPECT_EQ(m.meldungen.texte.size(), 1);

@@ -47,10 +47,11 @@ public:
 class TSpiele : public TRegister<TSpiel> {
 public:
     explicit TSpiele(std::shared_ptr<const TStoreUmgebung> u, bool sortiert = true)
-        : TRegister<TSpiel>(u, {QStringLiteral("spiel_002"), -1,
-                                QStringLiteral("Spieldatei nicht gefunden oder gesperrt!"),
-                                QStringLiteral("s_StSpiel"), sortiert},
-                             nullptr) {
+        : TRegister<TSpiel>(u,
+                            {QStringLiteral("spiel_002"), -1,
+                             QStringLiteral("Spieldatei nicht gefunden oder gesperrt!"),
+                             QStringLiteral("s_StSpiel"), sortiert},
+                            nullptr) {
         FormatMigrieren<SpielSatzAlt, SpielSatz>(
             *u, QStringLiteral("spiel_001"), QStringLiteral("spiel_002"), true,
             [](const SpielSatzAlt& a) {

@@ -1,15 +1,17 @@
 // Change counters: who reloads when.
 
+#include "store/Zaehler.h"
 #include "hilfe/TestHilfe.h"
 #include "notes/Notizen.h"
-#include "store/Zaehler.h"
 
 #include <QDir>
 #include <gtest/gtest.h>
 
 namespace {
 
-TNotizAnsicht alle() { return {1, true, false}; }
+TNotizAnsicht alle() {
+    return {1, true, false};
+}
 
 struct TKlangZaehler : IStatusEmpfaenger {
     QStringList klaenge;
@@ -59,7 +61,8 @@ TEST(Zaehler, RegisterOhnePlatzLiestImmerNeu) {
     TTestMandant m;
     TRegisterArt art = TNotizen::Beschreibung();
     struct OhnePlatz : TRegister<TNotiz> {
-        OhnePlatz(std::shared_ptr<const TStoreUmgebung> u, TRegisterArt a) : TRegister<TNotiz>(u, a, nullptr) {
+        OhnePlatz(std::shared_ptr<const TStoreUmgebung> u, TRegisterArt a)
+            : TRegister<TNotiz>(u, a, nullptr) {
             Einrichten();
         }
     };

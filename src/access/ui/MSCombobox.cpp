@@ -7,7 +7,8 @@ TMSCombobox::TMSCombobox(QWidget* parent) : QComboBox(parent) {
     setEditable(true);
     setInsertPolicy(QComboBox::NoInsert);
     setCompleter(nullptr); // our own completion, with the tail selected
-    connect(lineEdit(), &QLineEdit::textEdited, this, [this](const QString& t) { vervollstaendigen(t); });
+    connect(lineEdit(), &QLineEdit::textEdited, this,
+            [this](const QString& t) { vervollstaendigen(t); });
 }
 
 void TMSCombobox::vervollstaendigen(const QString& text) {

@@ -8,13 +8,13 @@
 
 namespace {
 
-const char* const Woerter[] = {"vorgestern", "gestern", "heute", "nächster Tag", "übermorgen",
-                               "Sonntag", "Montag", "Dienstag", "Mitwoch", "Donnerstag",
-                               "Freitag", "Samstag"};
+const char* const Woerter[] = {"vorgestern", "gestern",    "heute",   "nächster Tag",
+                               "übermorgen", "Sonntag",    "Montag",  "Dienstag",
+                               "Mitwoch",    "Donnerstag", "Freitag", "Samstag"};
 constexpr int MitwochIndex = 8;
 
-const char* const Wochentage[] = {"Montag", "Dienstag", "Mittwoch", "Donnerstag",
-                                  "Freitag", "Samstag", "Sonntag"};
+const char* const Wochentage[] = {"Montag",  "Dienstag", "Mittwoch", "Donnerstag",
+                                  "Freitag", "Samstag",  "Sonntag"};
 
 } // namespace
 
@@ -49,7 +49,9 @@ QDate TMSDatumCombo::TextAlsDatum(const QString& text) {
     return {};
 }
 
-QDate TMSDatumCombo::Datum() const { return TextAlsDatum(currentText()); }
+QDate TMSDatumCombo::Datum() const {
+    return TextAlsDatum(currentText());
+}
 
 void TMSDatumCombo::setDatum(const QDate& d) {
     setEditText(d.isValid() ? DatumAlsText(d) : QString());
@@ -91,7 +93,8 @@ void TMSDatumCombo::auswerten(bool allesMarkieren) {
     if (wochentag_) {
         const QDate d = Datum();
         if (d.isValid())
-            wochentag_->setText(QStringLiteral("(%1)").arg(QString::fromUtf8(Wochentage[d.dayOfWeek() - 1])));
+            wochentag_->setText(
+                QStringLiteral("(%1)").arg(QString::fromUtf8(Wochentage[d.dayOfWeek() - 1])));
     }
     inAuswertung_ = false;
 }

@@ -5,8 +5,8 @@
 #include "access/ui/MSMemo.h"
 #include "notes/Notizen.h"
 #include "shell/Anwender.h"
-#include "shell/Systemhilfen.h"
 #include "shell/Programmwerte.h"
+#include "shell/Systemhilfen.h"
 #include "shell/ui/Fensterliste.h"
 #include "shell/ui/Meldungen.h"
 #include "store/Datum.h"
@@ -28,9 +28,10 @@ QString ersteZeile(const QString& text) {
 
 } // namespace
 
-TNotizHauptFormular::TNotizHauptFormular(TFensterliste& fensterliste, TNotizen& notizen, TAnwender& anwender,
-                                         TNotizDienste dienste)
-    : TbListenFormular(fensterliste), notizen_(notizen), anwender_(anwender), dienste_(std::move(dienste)) {
+TNotizHauptFormular::TNotizHauptFormular(TFensterliste& fensterliste, TNotizen& notizen,
+                                         TAnwender& anwender, TNotizDienste dienste)
+    : TbListenFormular(fensterliste), notizen_(notizen), anwender_(anwender),
+      dienste_(std::move(dienste)) {
     setObjectName(QStringLiteral("NotizHauptFormular"));
     setWindowTitle(QStringLiteral("Notiz-Zettel"));
     notizen_.setBesitzer(this);
@@ -69,11 +70,15 @@ TNotizHauptFormular::TNotizHauptFormular(TFensterliste& fensterliste, TNotizen& 
     Ansicht_NotizenAllerBenutzer->setObjectName(QStringLiteral("Ansicht_NotizenAllerBenutzer"));
     Ansicht_NotizenAllerBenutzer->setCheckable(true);
     Ansicht_NotizenAllerBenutzer->setChecked(ich.NotizenAlle);
-    Hauptmenue_Ansicht->insertActions(akAktualisieren, {ansicht_wichtige, Ansicht_NotizenAllerBenutzer});
+    Hauptmenue_Ansicht->insertActions(akAktualisieren,
+                                      {ansicht_wichtige, Ansicht_NotizenAllerBenutzer});
     Verbinden(ansicht_wichtige, [this] { FilterUmschalten(false); });
     Verbinden(Ansicht_NotizenAllerBenutzer, [this] { FilterUmschalten(true); });
 
-    exportordner_ = QSettings().value(QStringLiteral("Exportordner"), Sonderordner(TSonderordner::Dokumente)).toString();
+    exportordner_ =
+        QSettings()
+            .value(QStringLiteral("Exportordner"), Sonderordner(TSonderordner::Dokumente))
+            .toString();
     SpaltenEinrichten();
 }
 
@@ -86,16 +91,22 @@ TNotizHauptFormular::~TNotizHauptFormular() {
 void TNotizHauptFormular::SpaltenEinrichten() {
     // No leading unnamed column here: each heading stands over what it names.
     if (anwender_.AktuellerAnwender().NotizenAlle)
-        Modell().SpaltenSetzen({QStringLiteral("ER"), QStringLiteral("Hv"), QStringLiteral("Wi"), QStringLiteral("Text")});
+        Modell().SpaltenSetzen({QStringLiteral("ER"), QStringLiteral("Hv"), QStringLiteral("Wi"),
+                                QStringLiteral("Text")});
     else
-        Modell().SpaltenSetzen({QStringLiteral("ER"), QStringLiteral("Wi"), QStringLiteral("Text")});
+        Modell().SpaltenSetzen(
+            {QStringLiteral("ER"), QStringLiteral("Wi"), QStringLiteral("Text")});
     for (int s = 0; s < Modell().columnCount(); ++s)
         liEintraege->resizeColumnToContents(s);
 }
 
-QString TNotizHauptFormular::Kuerzel(int nummer) { return anwender_.AnwenderMitNummer(nummer).KuerzelText(); }
+QString TNotizHauptFormular::Kuerzel(int nummer) {
+    return anwender_.AnwenderMitNummer(nummer).KuerzelText();
+}
 
-QString TNotizHauptFormular::Name(int nummer) { return anwender_.AnwenderMitNummer(nummer).NameText(); }
+QString TNotizHauptFormular::Name(int nummer) {
+    return anwender_.AnwenderMitNummer(nummer).NameText();
+}
 
 void TNotizHauptFormular::ListeFuellen() {
     TAnwenderI& ich = anwender_.AktuellerAnwender();
@@ -114,7 +125,8 @@ void TNotizHauptFormular::ListeFuellen() {
         QStringList zeile{Kuerzel(n.Ersteller)};
         if (alle)
             zeile << Kuerzel(n.HV);
-        zeile << (n.Wichtig != 0 ? QStringLiteral("x") : QStringLiteral(" ")) << ersteZeile(notizen_.Text(i));
+        zeile << (n.Wichtig != 0 ? QStringLiteral("x") : QStringLiteral(" "))
+              << ersteZeile(notizen_.Text(i));
         ZeileHinzufuegen(zeile);
     }
     Wiederfinden = wieder > 0 ? notizen_.IndexVon(wieder) : -1;
@@ -125,22 +137,24 @@ void TNotizHauptFormular::EintragAnzeigen() {
     lbKopf->clear();
     if (notizen_.Anzahl() > 0 && Auswahl >= 0 && Auswahl < notizen_.Anzahl()) {
         const TNotiz& n = notizen_.Eintrag(Auswahl);
-        lbKopf->setText(QStringLiteral("%1.  %2  %3")
-                            .arg(QString::number(n.Nummer),
-                                 Datum::zuZeitpunkt(n.Zeitstempel).toString(QStringLiteral("dd.MM.yy hh:mm")),
-                                 Name(n.Ersteller)));
+        lbKopf->setText(
+            QStringLiteral("%1.  %2  %3")
+                .arg(QString::number(n.Nummer),
+                     Datum::zuZeitpunkt(n.Zeitstempel).toString(QStringLiteral("dd.MM.yy hh:mm")),
+                     Name(n.Ersteller)));
         MeEintrag->setText(notizen_.Text(Auswahl));
         MeEintrag->moveCursor(QTextCursor::Start);
     }
     const TAnwenderI& ich = anwender_.AktuellerAnwender();
-    QString position = QStringLiteral("%1/%2")
-                           .arg(Auswahl >= 0 && Auswahl < Zeilenzahl() ? QString::number(Auswahl + 1) : QString())
-                           .arg(notizen_.Anzahl());
+    QString position =
+        QStringLiteral("%1/%2")
+            .arg(Auswahl >= 0 && Auswahl < Zeilenzahl() ? QString::number(Auswahl + 1) : QString())
+            .arg(notizen_.Anzahl());
     if (ich.NotizenAlle)
         position += QStringLiteral(" [ALLE]");
     LbStatus1->setText(position);
-    setWindowTitle((ich.NurWichtigeNotizen ? QStringLiteral("Wichtige ") : QString()) + QStringLiteral("Notizen für ") +
-                   ich.NameText());
+    setWindowTitle((ich.NurWichtigeNotizen ? QStringLiteral("Wichtige ") : QString()) +
+                   QStringLiteral("Notizen für ") + ich.NameText());
 }
 
 void TNotizHauptFormular::Suchen(bool vonAnfang) {
@@ -323,7 +337,8 @@ void TNotizHauptFormular::WichtigUmschalten() {
         Fehlerton();
         return;
     }
-    Melden(notizen_.SperrenUndSpeichern(Auswahl, [](TNotiz& n) { n.Wichtig = n.Wichtig != 0 ? 0 : 1; }));
+    Melden(notizen_.SperrenUndSpeichern(Auswahl,
+                                        [](TNotiz& n) { n.Wichtig = n.Wichtig != 0 ? 0 : 1; }));
     ListeAktualisieren();
 }
 
@@ -359,13 +374,15 @@ void TNotizHauptFormular::akLoeschenExecute() {
             erledigt.HV = geloescht.Ersteller;
             const int i = notizen_.LetzterIndex();
             notizen_.TextSetzen(i, QStringLiteral("Erledigt von %1 am %2 um %3\r\n%4")
-                                       .arg(ich.KuerzelText(), jetzt.toString(QStringLiteral("dd.MM.yyyy")),
+                                       .arg(ich.KuerzelText(),
+                                            jetzt.toString(QStringLiteral("dd.MM.yyyy")),
                                             jetzt.toString(QStringLiteral("hh:mm")), text));
             const TStatus s2 = notizen_.Speichern(i);
             if (!s2)
                 Fehler(s2.text());
             else
-                Benachrichtigen(geloescht.Ersteller, QStringLiteral("Ich hab eine Notiz erledigt."));
+                Benachrichtigen(geloescht.Ersteller,
+                                QStringLiteral("Ich hab eine Notiz erledigt."));
         }
     }
     TbListenFormular::akLoeschenExecute();

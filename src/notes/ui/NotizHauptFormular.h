@@ -25,7 +25,8 @@ struct TNotizDienste {
 // colleague or to all, replies, done notes, the important mark and the two filters.
 class TNotizHauptFormular : public TbListenFormular {
 public:
-    TNotizHauptFormular(TFensterliste& fensterliste, TNotizen& notizen, TAnwender& anwender, TNotizDienste dienste);
+    TNotizHauptFormular(TFensterliste& fensterliste, TNotizen& notizen, TAnwender& anwender,
+                        TNotizDienste dienste);
     ~TNotizHauptFormular() override;
 
     QAction *Datei_Textdatei, *Datei_TextdateiFuerAlle;

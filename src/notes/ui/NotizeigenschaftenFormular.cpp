@@ -9,14 +9,17 @@
 #include <QTextCursor>
 
 namespace {
-bool trenner(QChar c) { return c == QLatin1Char(' ') || c == QLatin1Char('\r') || c == QLatin1Char('\n'); }
+bool trenner(QChar c) {
+    return c == QLatin1Char(' ') || c == QLatin1Char('\r') || c == QLatin1Char('\n');
+}
 } // namespace
 
-TNotizeigenschaftenFormular::TNotizeigenschaftenFormular(TFensterliste& fensterliste,
-                                                         std::shared_ptr<TNotizBearbeitung> bearbeitung, Modus modus,
-                                                         const QString& hvName, const QString& erstellerName,
-                                                         std::function<std::optional<QString>(const QString&)> vorlagentext)
-    : TbEigenschaftenFormular(fensterliste), bearbeitung_(std::move(bearbeitung)), vorlagentext_(std::move(vorlagentext)) {
+TNotizeigenschaftenFormular::TNotizeigenschaftenFormular(
+    TFensterliste& fensterliste, std::shared_ptr<TNotizBearbeitung> bearbeitung, Modus modus,
+    const QString& hvName, const QString& erstellerName,
+    std::function<std::optional<QString>(const QString&)> vorlagentext)
+    : TbEigenschaftenFormular(fensterliste), bearbeitung_(std::move(bearbeitung)),
+      vorlagentext_(std::move(vorlagentext)) {
     setObjectName(QStringLiteral("NotizeigenschaftenFormular"));
     const TNotiz& n = bearbeitung_->satz;
     if (modus == Modus::Neu && n.HV == TNotiz::FuerAlle)

@@ -15,7 +15,8 @@ class TNotizeigenschaftenFormular : public TbEigenschaftenFormular {
 public:
     enum class Modus { Neu, Aendern };
 
-    TNotizeigenschaftenFormular(TFensterliste& fensterliste, std::shared_ptr<TNotizBearbeitung> bearbeitung, Modus modus,
+    TNotizeigenschaftenFormular(TFensterliste& fensterliste,
+                                std::shared_ptr<TNotizBearbeitung> bearbeitung, Modus modus,
                                 const QString& hvName, const QString& erstellerName,
                                 std::function<std::optional<QString>(const QString&)> vorlagentext);
 

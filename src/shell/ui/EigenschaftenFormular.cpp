@@ -51,7 +51,8 @@ void TexteVerteilen(const QString& s, TMSMemo* erstes, TMSMemo* zweites) {
     zweites->setText(ZweiterTeil(s));
 }
 
-TbEigenschaftenFormular::TbEigenschaftenFormular(TFensterliste& fensterliste) : TGrundformular(fensterliste) {
+TbEigenschaftenFormular::TbEigenschaftenFormular(TFensterliste& fensterliste)
+    : TGrundformular(fensterliste) {
     QFont f = font();
     f.setPixelSize(13);
     setFont(f);
@@ -118,16 +119,16 @@ TbEigenschaftenFormular::TbEigenschaftenFormular(TFensterliste& fensterliste) : 
         std::function<void(QPlainTextEdit*)> memo;
     };
     const Befehl befehle[] = {
-        {"Bearbeiten_Rueckgaengig", "&Rückgängig", QKeySequence(Qt::CTRL | Qt::Key_Z), [](QLineEdit* e) { e->undo(); },
-         [](QPlainTextEdit* e) { e->undo(); }},
-        {"Bearbeiten_Ausschneiden", "Ausschneiden", QKeySequence(Qt::CTRL | Qt::Key_X), [](QLineEdit* e) { e->cut(); },
-         [](QPlainTextEdit* e) { e->cut(); }},
-        {"Bearbeiten_Kopieren", "Kopieren", QKeySequence(Qt::CTRL | Qt::Key_C), [](QLineEdit* e) { e->copy(); },
-         [](QPlainTextEdit* e) { e->copy(); }},
-        {"Bearbeiten_Einfuegen", "Einfügen", QKeySequence(Qt::CTRL | Qt::Key_V), [](QLineEdit* e) { e->paste(); },
-         [](QPlainTextEdit* e) { e->paste(); }},
-        {"Bearbeiten_AllesMarkieren", "Alles markieren", QKeySequence(Qt::CTRL | Qt::Key_A), nullptr,
-         [](QPlainTextEdit* e) { e->selectAll(); }},
+        {"Bearbeiten_Rueckgaengig", "&Rückgängig", QKeySequence(Qt::CTRL | Qt::Key_Z),
+         [](QLineEdit* e) { e->undo(); }, [](QPlainTextEdit* e) { e->undo(); }},
+        {"Bearbeiten_Ausschneiden", "Ausschneiden", QKeySequence(Qt::CTRL | Qt::Key_X),
+         [](QLineEdit* e) { e->cut(); }, [](QPlainTextEdit* e) { e->cut(); }},
+        {"Bearbeiten_Kopieren", "Kopieren", QKeySequence(Qt::CTRL | Qt::Key_C),
+         [](QLineEdit* e) { e->copy(); }, [](QPlainTextEdit* e) { e->copy(); }},
+        {"Bearbeiten_Einfuegen", "Einfügen", QKeySequence(Qt::CTRL | Qt::Key_V),
+         [](QLineEdit* e) { e->paste(); }, [](QPlainTextEdit* e) { e->paste(); }},
+        {"Bearbeiten_AllesMarkieren", "Alles markieren", QKeySequence(Qt::CTRL | Qt::Key_A),
+         nullptr, [](QPlainTextEdit* e) { e->selectAll(); }},
     };
     for (const Befehl& b : befehle) {
         QAction* a = Hauptmenue_Bearbeiten->addAction(QString::fromUtf8(b.text));
@@ -152,7 +153,8 @@ TbEigenschaftenFormular::TbEigenschaftenFormular(TFensterliste& fensterliste) : 
     }
     Bearbeiten_Kopfzeile = Hauptmenue_Bearbeiten->addAction(QStringLiteral("&Kopfzeile anzeigen"));
     Bearbeiten_Kopfzeile->setObjectName(QStringLiteral("Bearbeiten_Kopfzeile"));
-    connect(Bearbeiten_Kopfzeile, &QAction::triggered, this, [this] { edKopfzeile->setFocus(Qt::OtherFocusReason); });
+    connect(Bearbeiten_Kopfzeile, &QAction::triggered, this,
+            [this] { edKopfzeile->setFocus(Qt::OtherFocusReason); });
 
     setModalResult(2);
 }
@@ -185,7 +187,9 @@ bool TbEigenschaftenFormular::ZeichenPruefen() {
         return false;
     };
     for (QLineEdit* le : findChildren<QLineEdit*>()) {
-        if (le != edKopfzeile && !le->isReadOnly() && le->isEnabled() && !pruefe(qobject_cast<QComboBox*>(le->parentWidget()) ? le->parentWidget() : le, le->text()))
+        if (le != edKopfzeile && !le->isReadOnly() && le->isEnabled() &&
+            !pruefe(qobject_cast<QComboBox*>(le->parentWidget()) ? le->parentWidget() : le,
+                    le->text()))
             return false;
     }
     for (QPlainTextEdit* me : findChildren<QPlainTextEdit*>()) {
@@ -256,7 +260,9 @@ void TbEigenschaftenFormular::scAbbrechenClick() {
     close();
 }
 
-bool TbEigenschaftenFormular::DarfSchliessen() { return true; }
+bool TbEigenschaftenFormular::DarfSchliessen() {
+    return true;
+}
 
 void TbEigenschaftenFormular::keyPressEvent(QKeyEvent* e) {
     if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) {
@@ -270,9 +276,12 @@ void TbEigenschaftenFormular::keyPressEvent(QKeyEvent* e) {
     TGrundformular::keyPressEvent(e);
 }
 
-void TbEigenschaftenFormular::Fehlermeldung(const QString& feld, const QString& eingabe, const QString& erwartet) {
-    Fehler(QStringLiteral("Die Eingabe %1 im Feld %2 ist kein gültiger Wert.\r\nEs müssen %3 eingegeben werden")
-               .arg(eingabe, feld, erwartet));
+void TbEigenschaftenFormular::Fehlermeldung(const QString& feld, const QString& eingabe,
+                                            const QString& erwartet) {
+    Fehler(
+        QStringLiteral(
+            "Die Eingabe %1 im Feld %2 ist kein gültiger Wert.\r\nEs müssen %3 eingegeben werden")
+            .arg(eingabe, feld, erwartet));
 }
 
 bool TbEigenschaftenFormular::EnterEscape(QKeyEvent* e) {
@@ -326,7 +335,9 @@ int TbEigenschaftenFormular::ComboZahlUebernehmen(int alt, const QComboBox* cb) 
     return ok ? WertUebernehmen(alt, neu) : alt;
 }
 
-QString TbEigenschaftenFormular::KommazahlText(double wert) { return Deutsch.toString(wert, 'f', 2); }
+QString TbEigenschaftenFormular::KommazahlText(double wert) {
+    return Deutsch.toString(wert, 'f', 2);
+}
 
 double TbEigenschaftenFormular::KommazahlUebernehmen(const QLineEdit* ed, double alt) {
     if (KommazahlText(alt) == ed->text())
@@ -391,4 +402,6 @@ double TbEigenschaftenFormular::ZeitUebernehmen(const QLineEdit* ed, double alt)
     return neu;
 }
 
-bool TbEigenschaftenFormular::BemerkungGeaendert() const { return meBemerkung->Text() != BemerkungAlt; }
+bool TbEigenschaftenFormular::BemerkungGeaendert() const {
+    return meBemerkung->Text() != BemerkungAlt;
+}

@@ -36,9 +36,9 @@ public:
     QMenu* Hauptmenue_Bearbeiten = nullptr;
     QAction* Bearbeiten_Kopfzeile = nullptr;
 
-    int Index = -1;             // the item in its store
-    bool Automatisch = false;   // set while a combo box is completed by the program itself
-    QString BemerkungAlt;       // the remark as it was when the window opened
+    int Index = -1;           // the item in its store
+    bool Automatisch = false; // set while a combo box is completed by the program itself
+    QString BemerkungAlt;     // the remark as it was when the window opened
     bool Geaendert = false;
 
     // Set by the list window's edit cycle: writes the taken-over copy into the store

@@ -27,7 +27,9 @@ TGrundformular::~TGrundformular() {
         fensterliste_.FensterSchliessen(this, modalResult_);
 }
 
-bool TGrundformular::FensterOeffnen(bool alsKind) { return fensterliste_.FensterOeffnen(this, alsKind); }
+bool TGrundformular::FensterOeffnen(bool alsKind) {
+    return fensterliste_.FensterOeffnen(this, alsKind);
+}
 
 void TGrundformular::Zeigen() {
     // Without a window manager "maximised" means nothing; the screen's size still does.
@@ -38,13 +40,21 @@ void TGrundformular::Zeigen() {
     activateWindow();
 }
 
-void TGrundformular::status(const QString& klangname, bool an) { ::status(klangname, an); }
+void TGrundformular::status(const QString& klangname, bool an) {
+    ::status(klangname, an);
+}
 
-void TGrundformular::statusWeg(bool an) { ::statusWeg(an); }
+void TGrundformular::statusWeg(bool an) {
+    ::statusWeg(an);
+}
 
-void TGrundformular::status(const QString& klangname) { status(klangname, Programmwerte().debugSound2); }
+void TGrundformular::status(const QString& klangname) {
+    status(klangname, Programmwerte().debugSound2);
+}
 
-void TGrundformular::statusWeg() { statusWeg(Programmwerte().debugSound2); }
+void TGrundformular::statusWeg() {
+    statusWeg(Programmwerte().debugSound2);
+}
 
 void TGrundformular::Verbinden(QAction* aktion, std::function<void()> tun) {
     connect(aktion, &QAction::triggered, this, [tun = std::move(tun)] { Abgesichert(tun); });

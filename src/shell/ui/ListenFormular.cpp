@@ -21,7 +21,8 @@
 
 namespace {
 
-QAction* aktion(QWidget* fenster, const char* name, const QString& text, const QKeySequence& taste) {
+QAction* aktion(QWidget* fenster, const char* name, const QString& text,
+                const QKeySequence& taste) {
     auto* a = new QAction(text, fenster);
     a->setObjectName(QString::fromLatin1(name));
     if (!taste.isEmpty())
@@ -68,11 +69,16 @@ TbListenFormular::TbListenFormular(TFensterliste& fensterliste) : TGrundformular
     akNeu = aktion(this, "akNeu", QStringLiteral("Neu"), QKeySequence(Qt::CTRL | Qt::Key_N));
     akAendern = aktion(this, "akAendern", QStringLiteral("Ändern"), QKeySequence(Qt::Key_Return));
     akAendern->setShortcuts({QKeySequence(Qt::Key_Return), QKeySequence(Qt::Key_Enter)});
-    akKopieren = aktion(this, "akKopieren", QStringLiteral("Kopieren"), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_N));
-    akLoeschen = aktion(this, "akLoeschen", QStringLiteral("Löschen"), QKeySequence(Qt::Key_Delete));
-    akSuchen = aktion(this, "akSuchen", QStringLiteral("Suchen"), QKeySequence(Qt::CTRL | Qt::Key_F));
-    akWeitersuchen = aktion(this, "akWeitersuchen", QStringLiteral("Weitersuchen"), QKeySequence(Qt::Key_F3));
-    akAktualisieren = aktion(this, "akAktualisieren", QStringLiteral("Aktualisieren"), QKeySequence(Qt::Key_F5));
+    akKopieren = aktion(this, "akKopieren", QStringLiteral("Kopieren"),
+                        QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_N));
+    akLoeschen =
+        aktion(this, "akLoeschen", QStringLiteral("Löschen"), QKeySequence(Qt::Key_Delete));
+    akSuchen =
+        aktion(this, "akSuchen", QStringLiteral("Suchen"), QKeySequence(Qt::CTRL | Qt::Key_F));
+    akWeitersuchen =
+        aktion(this, "akWeitersuchen", QStringLiteral("Weitersuchen"), QKeySequence(Qt::Key_F3));
+    akAktualisieren =
+        aktion(this, "akAktualisieren", QStringLiteral("Aktualisieren"), QKeySequence(Qt::Key_F5));
     Verbinden(akNeu, [this] { EintragNeu(); });
     // Change, copy and delete need a record: on an empty list only the error sound.
     Verbinden(akAendern, [this] { mitEintrag([this] { EintragAendern(); }); });
@@ -98,7 +104,8 @@ TbListenFormular::TbListenFormular(TFensterliste& fensterliste) : TGrundformular
     Hauptmenue_Eintraege->addActions({akNeu, akAendern, akKopieren, akLoeschen});
     Hauptmenue_Ansicht = new QMenu(QStringLiteral("&Ansicht"), this);
     Hauptmenue_Ansicht->setObjectName(QStringLiteral("Hauptmenue_Ansicht"));
-    Ansicht_Kalenderwoche = Hauptmenue_Ansicht->addAction(QStringLiteral("Kalender&woche anzeigen"));
+    Ansicht_Kalenderwoche =
+        Hauptmenue_Ansicht->addAction(QStringLiteral("Kalender&woche anzeigen"));
     Ansicht_Kalenderwoche->setObjectName(QStringLiteral("Ansicht_Kalenderwoche"));
     Ansicht_Kalenderwoche->setCheckable(true);
     Ansicht_Kalenderwoche->setVisible(false);
@@ -110,9 +117,11 @@ TbListenFormular::TbListenFormular(TFensterliste& fensterliste) : TGrundformular
 
     pmEintraege = new QMenu(this);
     pmEintraege->setObjectName(QStringLiteral("pmEintraege"));
-    pmEintraege->addActions({akNeu, akAendern, akLoeschen, akKopieren, akSuchen, akWeitersuchen, akAktualisieren});
-    connect(liEintraege, &QWidget::customContextMenuRequested, this,
-            [this](const QPoint& p) { pmEintraege->popup(liEintraege->viewport()->mapToGlobal(p)); });
+    pmEintraege->addActions(
+        {akNeu, akAendern, akLoeschen, akKopieren, akSuchen, akWeitersuchen, akAktualisieren});
+    connect(liEintraege, &QWidget::customContextMenuRequested, this, [this](const QPoint& p) {
+        pmEintraege->popup(liEintraege->viewport()->mapToGlobal(p));
+    });
 
     tb = addToolBar(QStringLiteral("Werkzeugleiste"));
     tb->setObjectName(QStringLiteral("tb"));
@@ -172,7 +181,9 @@ void TbListenFormular::SpaltenSetzen(const QStringList& titel) {
     breitenAusInhalt_ = true;
 }
 
-void TbListenFormular::ZeileHinzufuegen(QStringList werte) { modell_.ZeileHinzufuegen(std::move(werte)); }
+void TbListenFormular::ZeileHinzufuegen(QStringList werte) {
+    modell_.ZeileHinzufuegen(std::move(werte));
+}
 
 void TbListenFormular::ListeAktualisieren() {
     QHeaderView* kopf = liEintraege->header();
@@ -219,8 +230,8 @@ void TbListenFormular::AuswahlZeigen() {
     if (Auswahl >= 0 && Auswahl < modell_.rowCount()) {
         const QModelIndex i = modell_.index(Auswahl, 0);
         QSignalBlocker sperre(liEintraege->selectionModel());
-        liEintraege->selectionModel()->setCurrentIndex(
-            i, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+        liEintraege->selectionModel()->setCurrentIndex(i, QItemSelectionModel::ClearAndSelect |
+                                                              QItemSelectionModel::Rows);
         liEintraege->scrollTo(i, QAbstractItemView::EnsureVisible);
     }
     if (isVisible())
@@ -229,9 +240,10 @@ void TbListenFormular::AuswahlZeigen() {
 }
 
 void TbListenFormular::EintragAnzeigen() {
-    LbStatus1->setText(QStringLiteral("%1/%2")
-                           .arg(Auswahl >= 0 && Auswahl < Zeilenzahl() ? QString::number(Auswahl + 1) : QString())
-                           .arg(Zeilenzahl()));
+    LbStatus1->setText(
+        QStringLiteral("%1/%2")
+            .arg(Auswahl >= 0 && Auswahl < Zeilenzahl() ? QString::number(Auswahl + 1) : QString())
+            .arg(Zeilenzahl()));
 }
 
 void TbListenFormular::suchenAusfuehren(bool vonAnfang) {

@@ -33,11 +33,12 @@ public:
     QMenu* Hauptmenue_Bearbeiten = nullptr;
     QMenu* Hauptmenue_Eintraege = nullptr;
     QMenu* Hauptmenue_Ansicht = nullptr;
-    QAction *akNeu, *akAendern, *akKopieren, *akLoeschen, *akSuchen, *akWeitersuchen, *akAktualisieren;
+    QAction *akNeu, *akAendern, *akKopieren, *akLoeschen, *akSuchen, *akWeitersuchen,
+        *akAktualisieren;
     QAction* Ansicht_Kalenderwoche = nullptr; // hidden unless the module offers it
 
-    int Auswahl = 0;        // current row
-    int Wiederfinden = -1;  // row to select after the next fill, -1 = keep Auswahl
+    int Auswahl = 0;                    // current row
+    int Wiederfinden = -1;              // row to select after the next fill, -1 = keep Auswahl
     std::function<void()> Fortsetzung;  // runs once when the window is shown again
     std::function<void()> Fortsetzung2; // moves into Fortsetzung after that
     int Ergebnis = 0;                   // what the last child handed back

@@ -43,7 +43,9 @@ int TListenModell::rowCount(const QModelIndex& p) const {
     return p.isValid() ? 0 : static_cast<int>(zeilen_.size());
 }
 
-int TListenModell::columnCount(const QModelIndex& p) const { return p.isValid() ? 0 : static_cast<int>(titel_.size()); }
+int TListenModell::columnCount(const QModelIndex& p) const {
+    return p.isValid() ? 0 : static_cast<int>(titel_.size());
+}
 
 QString TListenModell::Zeilentext(int zeile) const {
     const QStringList& z = zeilen_[static_cast<std::size_t>(zeile)];

@@ -14,7 +14,9 @@ namespace {
 
 TAntwortVorrat* vorrat = nullptr;
 
-QWidget* elternfenster() { return QApplication::activeWindow(); }
+QWidget* elternfenster() {
+    return QApplication::activeWindow();
+}
 
 } // namespace
 
@@ -23,9 +25,13 @@ TAntwortVorrat::TAntwortVorrat(std::initializer_list<int> antworten)
     vorrat = this;
 }
 
-TAntwortVorrat::~TAntwortVorrat() { vorrat = vorher_; }
+TAntwortVorrat::~TAntwortVorrat() {
+    vorrat = vorher_;
+}
 
-TAntwortVorrat* TAntwortVorrat::aktiv() { return vorrat; }
+TAntwortVorrat* TAntwortVorrat::aktiv() {
+    return vorrat;
+}
 
 QStringList TAntwortVorrat::texte() const {
     QStringList l;
@@ -124,8 +130,8 @@ int Frage(const QString& text) {
     const QString titel = QStringLiteral("Frage:");
     if (auto* v = TAntwortVorrat::aktiv())
         return v->nehmen(titel, text, true);
-    QMessageBox box(QMessageBox::Question, titel, text, QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel,
-                    elternfenster());
+    QMessageBox box(QMessageBox::Question, titel, text,
+                    QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, elternfenster());
     box.setEscapeButton(QMessageBox::Cancel);
     box.setDefaultButton(QMessageBox::Yes);
     box.button(QMessageBox::Yes)->setText(QStringLiteral("&Ja"));
@@ -152,6 +158,10 @@ void hinweis(const QString& titel, const QString& text) {
 }
 } // namespace
 
-void Fehler(const QString& text) { hinweis(QStringLiteral("Fehler!"), text); }
+void Fehler(const QString& text) {
+    hinweis(QStringLiteral("Fehler!"), text);
+}
 
-void Information(const QString& text) { hinweis(QStringLiteral("Information:"), text); }
+void Information(const QString& text) {
+    hinweis(QStringLiteral("Information:"), text);
+}

@@ -36,7 +36,8 @@ TEST(MSMemo, TastenklaengeUndTab) {
     Memo t;
     Tippen(&t.m, QStringLiteral("a b"));
     ASSERT_EQ(t.klaenge.size(), 3);
-    EXPECT_TRUE(QRegularExpression(QStringLiteral("^s_SCTaste[1-5]$")).match(t.klaenge[0]).hasMatch());
+    EXPECT_TRUE(
+        QRegularExpression(QStringLiteral("^s_SCTaste[1-5]$")).match(t.klaenge[0]).hasMatch());
     EXPECT_EQ(t.klaenge[1], QStringLiteral("s_SCLeertaste"));
     t.klaenge.clear();
     QTest::keyClick(&t.m, Qt::Key_Return);
@@ -92,7 +93,8 @@ TEST(MSMemo, GlockeBeiSpalte) {
 
 TEST(MSMemo, ErsteZuLangeZeile) {
     TMSMemo m;
-    m.setText(QStringLiteral("kurz\r\n") + QString(46, QLatin1Char('l')) + QStringLiteral("\r\nauch kurz"));
+    m.setText(QStringLiteral("kurz\r\n") + QString(46, QLatin1Char('l')) +
+              QStringLiteral("\r\nauch kurz"));
     EXPECT_EQ(m.ErsteZuLangeZeile(), 0); // no limit set
     m.setCharactersPerLine(45);
     EXPECT_EQ(m.ErsteZuLangeZeile(), 2);
@@ -111,7 +113,9 @@ protected:
         feld.show();
         feld.setFocus();
     }
-    void TearDown() override { TMSDatumCombo::heute = [] { return QDate::currentDate(); }; }
+    void TearDown() override {
+        TMSDatumCombo::heute = [] { return QDate::currentDate(); };
+    }
     void eingeben(const QString& text) {
         feld.lineEdit()->clear();
         Tippen(&feld, text);
@@ -129,9 +133,11 @@ TEST_F(DatumsFeld, WoerterUndWochentage) {
         QDate erwartet;
     };
     const Fall faelle[] = {
-        {"he", QDate(2026, 12, 15)},   {"ge", QDate(2026, 12, 14)},   {"vo", QDate(2026, 12, 13)},
-        {"üb", QDate(2026, 12, 17)},   {"nä", QDate(2026, 12, 16)},   {"Di", QDate(2026, 12, 22)}, // a week on
-        {"mo", QDate(2026, 12, 21)},   {"So", QDate(2026, 12, 20)},   {"sa", QDate(2026, 12, 19)},
+        {"he", QDate(2026, 12, 15)}, {"ge", QDate(2026, 12, 14)},
+        {"vo", QDate(2026, 12, 13)}, {"üb", QDate(2026, 12, 17)},
+        {"nä", QDate(2026, 12, 16)}, {"Di", QDate(2026, 12, 22)}, // a week on
+        {"mo", QDate(2026, 12, 21)}, {"So", QDate(2026, 12, 20)},
+        {"sa", QDate(2026, 12, 19)},
     };
     for (const Fall& f : faelle) {
         eingeben(QString::fromUtf8(f.eingabe));
@@ -162,7 +168,8 @@ TEST_F(DatumsFeld, Verschieben) {
     EXPECT_EQ(feld.currentText(), QStringLiteral("01.01.2027"));
     EXPECT_EQ(tag.text(), QStringLiteral("(Freitag)"));
     EXPECT_EQ(feld.lineEdit()->selectedText(), QStringLiteral("01.01.2027"));
-    for (const auto& [taste, text] : {std::pair{"-", "31.12.2026"}, {"*", "07.01.2027"}, {"_", "31.12.2026"}}) {
+    for (const auto& [taste, text] :
+         {std::pair{"-", "31.12.2026"}, {"*", "07.01.2027"}, {"_", "31.12.2026"}}) {
         Tippen(&feld, QString::fromLatin1(taste));
         EXPECT_EQ(feld.currentText(), QString::fromLatin1(text)) << taste;
     }

@@ -9,14 +9,15 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPlainTextEdit>
-#include <QTextEdit>
 #include <QRegularExpression>
+#include <QTextEdit>
 #include <QWidget>
 
 namespace {
 
 QString beschreibung(const QWidget* w) {
-    return QStringLiteral("%1 \"%2\"").arg(QString::fromLatin1(w->metaObject()->className()), w->objectName());
+    return QStringLiteral("%1 \"%2\"")
+        .arg(QString::fromLatin1(w->metaObject()->className()), w->objectName());
 }
 
 bool hatLabel(const QWidget* w, const QWidget* fenster) {
@@ -61,7 +62,8 @@ QStringList ZugaenglichkeitPruefen(QWidget* fenster) {
         if (qobject_cast<const QComboBox*>(w)) {
             benannt = hatLabel(w, fenster);
         } else if (auto* b = qobject_cast<const QAbstractButton*>(w)) {
-            benannt = !b->text().remove(QLatin1Char('&')).trimmed().isEmpty() || !w->accessibleName().isEmpty();
+            benannt = !b->text().remove(QLatin1Char('&')).trimmed().isEmpty() ||
+                      !w->accessibleName().isEmpty();
         } else {
             benannt = !w->accessibleName().isEmpty() || hatLabel(w, fenster);
         }
@@ -88,7 +90,8 @@ QStringList ZugaenglichkeitPruefen(QWidget* fenster) {
                 imMenue = true;
         }
         if (a->shortcut().isEmpty() && !mnemonik && !imMenue)
-            befunde << QStringLiteral("Aktion \"%1\" (%2): weder Tastenkürzel noch unterstrichener Buchstabe")
+            befunde << QStringLiteral(
+                           "Aktion \"%1\" (%2): weder Tastenkürzel noch unterstrichener Buchstabe")
                            .arg(a->text(), a->objectName());
     }
     befunde.removeDuplicates();

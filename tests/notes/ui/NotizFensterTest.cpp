@@ -45,17 +45,19 @@ TEST_F(Notizfenster, NotizFuerAlle) {
     Tippen(QApplication::focusWidget(), QStringLiteral("Betriebsausflug am Freitag"));
     speichern();
     // One copy per active user (D is inactive), messages only to those who asked.
-    EXPECT_EQ(datei(), QStringList({"1>1:Betriebsausflug am Freitag", "1>2:Betriebsausflug am Freitag",
-                                    "1>3:Betriebsausflug am Freitag", "1>5:Betriebsausflug am Freitag"}));
-    EXPECT_EQ(gesendet, QStringList({"2:Du hast eine neue Notiz von mir.", "5:Du hast eine neue Notiz von mir."}));
+    EXPECT_EQ(datei(),
+              QStringList({"1>1:Betriebsausflug am Freitag", "1>2:Betriebsausflug am Freitag",
+                           "1>3:Betriebsausflug am Freitag", "1>5:Betriebsausflug am Freitag"}));
+    EXPECT_EQ(gesendet, QStringList({"2:Du hast eine neue Notiz von mir.",
+                                     "5:Du hast eine neue Notiz von mir."}));
     EXPECT_EQ(liste->Zeilenzahl(), 1); // my own copy
 }
 
 TEST_F(Notizfenster, Antworten) {
     struct Fall {
         const char* name;
-        int antwort;     // to "Kopie behalten?"
-        bool speichern;  // the reply is saved
+        int antwort;    // to "Kopie behalten?"
+        bool speichern; // the reply is saved
         QStringList erwartet;
     };
     const Fall faelle[] = {
@@ -116,11 +118,14 @@ TEST_F(Notizfenster, LoeschenMitErledigtNotiz) {
     fremdeNotiz(9, 1, QStringLiteral("vom Gelöschten"));
     liste->ListeAktualisieren();
     taste(Qt::Key_Delete); // "Paket abholen": done note back to B, who is told
-    EXPECT_TRUE(QRegularExpression(QStringLiteral("^s_Loesch[1-5]$")).match(klang.namen().value(0)).hasMatch());
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^s_Loesch[1-5]$"))
+                    .match(klang.namen().value(0))
+                    .hasMatch());
     EXPECT_EQ(gesendet, QStringList{"2:Ich hab eine Notiz erledigt."});
     const QStringList nachher = datei();
     ASSERT_EQ(nachher.size(), 4);
-    EXPECT_TRUE(nachher.last().startsWith(QStringLiteral("2>2:Erledigt von A am "))) << nachher.last().toStdString();
+    EXPECT_TRUE(nachher.last().startsWith(QStringLiteral("2>2:Erledigt von A am ")))
+        << nachher.last().toStdString();
     EXPECT_TRUE(nachher.last().endsWith(QStringLiteral("\r\nPaket abholen")));
     gesendet.clear();
     taste(Qt::Key_Delete); // "selbst": no done note for a note to oneself
@@ -167,8 +172,10 @@ TEST_F(Notizfenster, WichtigUndFilter) {
 }
 
 TEST_F(Notizfenster, LeereListeSchnelleAenderungen) {
-    for (const auto& [k, mod] : {std::pair{Qt::Key_W, Qt::ControlModifier}, {Qt::Key_R, Qt::ControlModifier},
-                                 {Qt::Key_Delete, Qt::NoModifier}, {Qt::Key_Return, Qt::NoModifier}}) {
+    for (const auto& [k, mod] : {std::pair{Qt::Key_W, Qt::ControlModifier},
+                                 {Qt::Key_R, Qt::ControlModifier},
+                                 {Qt::Key_Delete, Qt::NoModifier},
+                                 {Qt::Key_Return, Qt::NoModifier}}) {
         klang.leeren();
         taste(k, mod);
         EXPECT_EQ(klang.namen(), QStringList{"s_fehler"});
@@ -183,12 +190,12 @@ TEST(NotizVorlage, WortAmCursor) {
         const char* wort;
     };
     const Fall faelle[] = {
-        {"Hallo gru", 9, "gru"},  // at the end
-        {"Hallo gru ", 10, "gru"}, // after a blank
-        {"Hallo gru ", 9, "gru"},  // right behind the word
+        {"Hallo gru", 9, "gru"},     // at the end
+        {"Hallo gru ", 10, "gru"},   // after a blank
+        {"Hallo gru ", 9, "gru"},    // right behind the word
         {"Hallo gru und", 7, "gru"}, // inside a word
-        {"gru Hallo", 0, "gru"},   // at the very start
-        {"", 0, ""},               // empty text: nothing, and nothing read before it
+        {"gru Hallo", 0, "gru"},     // at the very start
+        {"", 0, ""},                 // empty text: nothing, and nothing read before it
         {" ", 0, ""},
         {"a\nb", 2, "b"},
     };
@@ -223,14 +230,18 @@ TEST_F(Notizfenster, VorlageEinfuegenUndBarrierefreiheit) {
 TEST_F(Notizfenster, ZweiterArbeitsplatz) {
     // A note written by another program shows after the next refresh.
     QString aus;
-    ASSERT_EQ(AdminStarten({"notiz", m.daten, "--von", "3", "--an", "1", "--text", "vom Telefon"}, &aus), 0) << aus.toStdString();
+    ASSERT_EQ(
+        AdminStarten({"notiz", m.daten, "--von", "3", "--an", "1", "--text", "vom Telefon"}, &aus),
+        0)
+        << aus.toStdString();
     EXPECT_EQ(liste->Zeilenzahl(), 0);
     taste(Qt::Key_F5);
     ASSERT_EQ(liste->Zeilenzahl(), 1);
     EXPECT_EQ(liste->Modell().Zeile(0).value(2), QStringLiteral("vom Telefon"));
     // Another program holds its lock: it cannot be changed here.
     QProcess sperre;
-    sperre.start(QStringLiteral(TAVRION_BIN "/tavrion-notizsperre"), {m.daten, QStringLiteral("1")});
+    sperre.start(QStringLiteral(TAVRION_BIN "/tavrion-notizsperre"),
+                 {m.daten, QStringLiteral("1")});
     ASSERT_TRUE(sperre.waitForFinished(10000));
     ASSERT_EQ(sperre.exitCode(), 0);
     taste(Qt::Key_W, Qt::ControlModifier);
