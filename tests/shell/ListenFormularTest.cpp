@@ -316,6 +316,15 @@ TEST_F(ListenFenster, FenstermenueUndBereitsOffen) {
     EXPECT_FALSE(zweite->FensterOeffnen(false));
     EXPECT_EQ(antworten.texte(), QStringList{"Demoliste ist bereits offen!"});
     EXPECT_EQ(fenster.Anzahl(), 3);
+    // A window whose name only begins like an open one's is another kind.
+    auto* anderes = new THauptfenster(fenster);
+    anderes->setObjectName(liste->objectName() + QStringLiteral("Auswahl"));
+    anderes->setAttribute(Qt::WA_DeleteOnClose, true);
+    EXPECT_TRUE(anderes->FensterOeffnen(true));
+    EXPECT_EQ(fenster.Anzahl(), 4);
+    anderes->close();
+    ASSERT_TRUE(formularBereit());
+    EXPECT_EQ(fenster.Anzahl(), 3);
 
     // Switching to the main window through the menu, and back.
     formular()->Hauptmenue_Fenster->actions()[0]->trigger();

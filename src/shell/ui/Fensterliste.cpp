@@ -21,7 +21,7 @@ int TFensterliste::IndexVon(const TGrundformular* w) const {
 bool TFensterliste::FensterOeffnen(TGrundformular* w, bool alsKind) {
     for (const Eintrag& e : std::as_const(eintraege_)) {
         if (e.fenster && !e.fenster->objectName().isEmpty() &&
-            w->objectName().startsWith(e.fenster->objectName())) {
+            w->objectName() == e.fenster->objectName()) {
             Fehler(QStringLiteral("%1 ist bereits offen!").arg(w->windowTitle()));
             w->setAttribute(Qt::WA_DeleteOnClose, false);
             w->deleteLater();

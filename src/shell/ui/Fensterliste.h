@@ -19,7 +19,9 @@ public:
     };
 
     // Shows `w` in place of the current window. Refused with "%s ist bereits offen!"
-    // (and `w` deleted) when a window of the same kind is open already.
+    // (and `w` deleted) when a window of the same kind is open already: the same object
+    // name, which every window class sets once (a form "AdresseigenschaftenFormular" is
+    // no second "Adresse").
     bool FensterOeffnen(TGrundformular* w, bool alsKind);
     // Removes `w` and shows its parent (which gets `ergebnis`) or the next window.
     void FensterSchliessen(TGrundformular* w, int ergebnis);
