@@ -19,8 +19,7 @@ TDatei oeffnen(const QString& datenverzeichnis) {
 
 } // namespace
 
-std::unique_ptr<TAnwesenheit> TAnwesenheit::anmelden(const QString& datenverzeichnis) {
-    TDatei d = oeffnen(datenverzeichnis);
+std::unique_ptr<TAnwesenheit> TAnwesenheit::gemeinsam(TDatei d, const QString& datenverzeichnis) {
     if (!d.versucheSperre(TSperrbereich::Anwesenheit(), false)) {
         throw StoreFehler(
             FehlerArt::Belegt,
@@ -29,6 +28,10 @@ std::unique_ptr<TAnwesenheit> TAnwesenheit::anmelden(const QString& datenverzeic
                 .arg(datenverzeichnis));
     }
     return std::unique_ptr<TAnwesenheit>(new TAnwesenheit(std::move(d)));
+}
+
+std::unique_ptr<TAnwesenheit> TAnwesenheit::anmelden(const QString& datenverzeichnis) {
+    return gemeinsam(oeffnen(datenverzeichnis), datenverzeichnis);
 }
 
 std::unique_ptr<TAnwesenheit> TAnwesenheit::lesendAnmelden(const QString& datenverzeichnis) {
@@ -43,14 +46,7 @@ std::unique_ptr<TAnwesenheit> TAnwesenheit::lesendAnmelden(const QString& datenv
     }
     if (!d.offen())
         return anmelden(datenverzeichnis);
-    if (!d.versucheSperre(TSperrbereich::Anwesenheit(), false)) {
-        throw StoreFehler(
-            FehlerArt::Belegt,
-            QStringLiteral("Im Datenverzeichnis \"%1\" läuft gerade eine Reorganisation. "
-                           "Bitte warte, bis sie fertig ist.")
-                .arg(datenverzeichnis));
-    }
-    return std::unique_ptr<TAnwesenheit>(new TAnwesenheit(std::move(d)));
+    return gemeinsam(std::move(d), datenverzeichnis);
 }
 
 std::unique_ptr<TAnwesenheit> TAnwesenheit::alleinAnmelden(const QString& datenverzeichnis) {

@@ -24,5 +24,8 @@ public:
 
 private:
     explicit TAnwesenheit(TDatei d) : datei_(std::move(d)) {}
+    // Takes the shared lock on the open presence file; throws Belegt while a
+    // reorganisation holds it.
+    static std::unique_ptr<TAnwesenheit> gemeinsam(TDatei d, const QString& datenverzeichnis);
     TDatei datei_;
 };

@@ -53,14 +53,6 @@ TEST(Admin, PruefenFindetSchaeden) {
         std::function<void(TTestMandant&)> beschaedigen;
         const char* zeile;
     };
-    const auto satzAendern = [](TTestMandant& m, int nummer, std::function<void(NotizSatz&)> f) {
-        QByteArray dat = m.lesen("notizen_004.dat");
-        NotizSatz s;
-        std::memcpy(&s, dat.constData() + (nummer - 1) * 32, 32);
-        f(s);
-        std::memcpy(dat.data() + (nummer - 1) * 32, &s, 32);
-        m.schreiben("notizen_004.dat", dat);
-    };
     const Fall faelle[] = {
         {"abgerissener Satz",
          [](TTestMandant& m) {
@@ -69,10 +61,10 @@ TEST(Admin, PruefenFindetSchaeden) {
          "notizen_004: FEHLER: 67 Bytes sind keine ganze Zahl von Sätzen zu 32 Bytes (3 Bytes zu "
          "viel)"},
         {"falsche Nummer",
-         [&](TTestMandant& m) { satzAendern(m, 2, [](NotizSatz& s) { s.Nummer = 7; }); },
+         [](TTestMandant& m) { notizAendern(m, 2, [](NotizSatz& s) { s.Nummer = 7; }); },
          "notizen_004: FEHLER: 1 Sätze mit falscher Nummer (Satz 2 hat die Nummer 7)"},
         {"Verweis hinter dem Ende",
-         [&](TTestMandant& m) { satzAendern(m, 1, [](NotizSatz& s) { s.Textlaenge = 50; }); },
+         [](TTestMandant& m) { notizAendern(m, 1, [](NotizSatz& s) { s.Textlaenge = 50; }); },
          "notizen_004: FEHLER: 1 Textverweise außerhalb der Textdatei (Satz 1 verweist auf "
          "Position 0, Länge 50)"},
         {"Textdatei fehlt", [](TTestMandant& m) { QFile::remove(m.pfad("notizen_004.txm")); },

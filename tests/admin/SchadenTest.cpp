@@ -21,6 +21,7 @@
 #include <cstring>
 #include <functional>
 #include <gtest/gtest.h>
+#include <optional>
 #include <sys/stat.h>
 
 namespace {
@@ -48,15 +49,6 @@ void gesundAnlegen(TTestMandant& m) {
     }
     ASSERT_EQ(admin({"pruefen", m.daten}).code, 0);
     m.meldungen.texte.clear();
-}
-
-void notizAendern(TTestMandant& m, int nummer, const std::function<void(NotizSatz&)>& f) {
-    QByteArray dat = m.lesen("notizen_004.dat");
-    NotizSatz s;
-    std::memcpy(&s, dat.constData() + (nummer - 1) * 32, 32);
-    f(s);
-    std::memcpy(dat.data() + (nummer - 1) * 32, &s, 32);
-    m.schreiben("notizen_004.dat", dat);
 }
 
 // Every file under the tenant root with its bytes; folders and pipes by their kind.
@@ -325,20 +317,38 @@ TEST(Schaden, FremdeErsetzungBleibtLiegen) {
     EXPECT_EQ(abbild(m), vorher);
 }
 
-// Whether this machine lets a test have a mount namespace of its own (a container
-// without the right does not).
-static bool eigenerMountRaum() {
+namespace {
+
+struct TSkriptausgabe {
+    QString aus, fehler;
+};
+// Runs `skript` (sh, with `argumente` as $1, $2, …) in a mount namespace of its own.
+// Nothing where the machine gives none, or where the script's own mount is refused
+// (the script then exits 77); else its standard output and error.
+std::optional<TSkriptausgabe> imEigenenMountRaum(const QString& skript,
+                                                 const QStringList& argumente) {
+    QProcess probe;
+    probe.start(QStringLiteral("unshare"), {QStringLiteral("-m"), QStringLiteral("true")});
+    if (!probe.waitForFinished(10000) || probe.exitStatus() != QProcess::NormalExit ||
+        probe.exitCode() != 0)
+        return std::nullopt;
     QProcess p;
-    p.start(QStringLiteral("unshare"), {QStringLiteral("-m"), QStringLiteral("true")});
-    return p.waitForFinished(10000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+    p.start(QStringLiteral("unshare"),
+            QStringList{QStringLiteral("-m"), QStringLiteral("sh"), QStringLiteral("-c"), skript,
+                        QStringLiteral("sh")} +
+                argumente);
+    if (!p.waitForFinished(60000) || p.exitCode() == 77)
+        return std::nullopt;
+    return TSkriptausgabe{QString::fromUtf8(p.readAllStandardOutput()),
+                          QString::fromUtf8(p.readAllStandardError())};
 }
+
+} // namespace
 
 // A full disk while a note is written: the message names the file and says what is
 // wrong, and the register stays whole. The small file system needs a mount namespace
 // of its own.
 TEST(Schaden, VollerDatentraegerNenntDieDatei) {
-    if (!eigenerMountRaum())
-        GTEST_SKIP() << "kein eigener Mount-Namensraum möglich";
     QTemporaryDir ordner;
     const QString skript = QStringLiteral(
         "mount -t tmpfs -o size=64k tmpfs \"$1\" 2>/dev/null || exit 77\n"
@@ -349,16 +359,12 @@ TEST(Schaden, VollerDatentraegerNenntDieDatei) {
         "echo \"notiz=$?\"\n"
         "\"$2\" pruefen \"$1/daten\"\n"
         "echo \"pruefen=$?\"\n");
-    QProcess p;
-    p.start(QStringLiteral("unshare"),
-            {QStringLiteral("-m"), QStringLiteral("sh"), QStringLiteral("-c"), skript,
-             QStringLiteral("sh"), ordner.path(), AdminProgramm(),
-             QString(6000, QLatin1Char('x'))});
-    ASSERT_TRUE(p.waitForFinished(60000));
-    if (p.exitCode() == 77 || p.error() == QProcess::FailedToStart)
+    const auto a = imEigenenMountRaum(
+        skript, {ordner.path(), AdminProgramm(), QString(6000, QLatin1Char('x'))});
+    if (!a)
         GTEST_SKIP() << "kein eigener Mount-Namensraum möglich";
-    const QString aus = QString::fromUtf8(p.readAllStandardOutput());
-    const QString fehler = QString::fromUtf8(p.readAllStandardError());
+    const QString& aus = a->aus;
+    const QString& fehler = a->fehler;
     EXPECT_TRUE(aus.contains("notiz=1")) << aus.toStdString();
     EXPECT_TRUE(fehler.contains("Kein Platz mehr auf dem Datenträger für die Datei \"" +
                                 ordner.path() + "/daten/notizen_004.txm\""))
@@ -369,8 +375,6 @@ TEST(Schaden, VollerDatentraegerNenntDieDatei) {
 // A backup or snapshot on read-only media: checking and dumping write nothing, so they
 // work without the presence file.
 TEST(Schaden, PruefenUndAusgebenAufSchreibgeschuetztemVerzeichnis) {
-    if (!eigenerMountRaum())
-        GTEST_SKIP() << "kein eigener Mount-Namensraum möglich";
     TTestMandant m;
     gesundAnlegen(m);
     QFile::remove(m.pfad("Anwesenheit.lck"));
@@ -380,14 +384,10 @@ TEST(Schaden, PruefenUndAusgebenAufSchreibgeschuetztemVerzeichnis) {
         "\"$2\" pruefen \"$1\"; echo \"pruefen=$?\"\n"
         "\"$2\" ausgeben \"$1\" notizen; echo \"ausgeben=$?\"\n"
         "\"$2\" notiz \"$1\" --von 1 --an 2 --text x 2>&1; echo \"notiz=$?\"\n");
-    QProcess p;
-    p.start(QStringLiteral("unshare"),
-            {QStringLiteral("-m"), QStringLiteral("sh"), QStringLiteral("-c"), skript,
-             QStringLiteral("sh"), m.daten, AdminProgramm()});
-    ASSERT_TRUE(p.waitForFinished(60000));
-    if (p.exitCode() == 77 || p.error() == QProcess::FailedToStart)
+    const auto a = imEigenenMountRaum(skript, {m.daten, AdminProgramm()});
+    if (!a)
         GTEST_SKIP() << "kein eigener Mount-Namensraum möglich";
-    const QString aus = QString::fromUtf8(p.readAllStandardOutput());
+    const QString& aus = a->aus;
     EXPECT_TRUE(aus.contains("notizen_004: in Ordnung (3 Sätze, 12 Bytes Text)\n"))
         << aus.toStdString();
     EXPECT_TRUE(aus.contains("\npruefen=0\n")) << aus.toStdString();

@@ -13,6 +13,7 @@
 // Exit code 0 when the older copy never met a lock and everybody did his work, 1 when not.
 // A plain main and no gtest, so that fork() happens while the process has only one thread.
 
+#include "Kindprozess.h"
 #include "notes/Notizen.h"
 #include "store/Zaehler.h"
 
@@ -271,33 +272,15 @@ int main(int argc, char** argv) {
         return 1;
     auto* g = new (seite) TGemeinsam;
 
-    const pid_t eltern = ::getpid();
     std::vector<pid_t> kinder;
     for (int k = 0; k <= Arbeitsplaetze; ++k) {
-        std::fflush(stderr);
-        const pid_t pid = ::fork();
-        if (pid == 0) {
-            ::prctl(PR_SET_PDEATHSIG, SIGKILL);
-            if (::getppid() != eltern)
-                ::_exit(3);
-            int ergebnis = 3;
-            try {
-                if (k == 0) {
-                    TAltkopie(*g, daten, eigene).Arbeiten();
-                    ergebnis = 0;
-                } else {
-                    ergebnis = Arbeitsplatz(k, operationen, *g, daten);
-                }
-            } catch (const std::exception& e) {
-                ausgeben(stderr,
-                         QStringLiteral("Prozess %1: %2").arg(k).arg(QString::fromUtf8(e.what())));
-            }
-            std::fflush(stderr);
-            ::_exit(ergebnis);
-        }
+        const pid_t pid = KindStarten(QStringLiteral("Prozess %1").arg(k), [&] {
+            if (k != 0)
+                return Arbeitsplatz(k, operationen, *g, daten);
+            TAltkopie(*g, daten, eigene).Arbeiten();
+            return 0;
+        });
         if (pid < 0) {
-            ausgeben(stderr,
-                     QStringLiteral("fork: ") + QString::fromLocal8Bit(std::strerror(errno)));
             for (pid_t p : kinder)
                 ::kill(p, SIGKILL);
             return 1;

@@ -9,6 +9,7 @@
 // when not, 2 for a wrong call. A plain main and no gtest, so that fork() happens while
 // the process has only one thread.
 
+#include "Kindprozess.h"
 #include "notes/Notizen.h"
 #include "store/Datum.h"
 #include "store/Windows1252.h"
@@ -860,30 +861,12 @@ int main(int argc, char** argv) {
     TGemeinsam gemeinsam(aufruf.prozesse, abgleiche(aufruf.operationen), plaetze);
 
     const auto beginn = Uhr::now();
-    const pid_t eltern = ::getpid();
     std::map<pid_t, int> kinder;
     for (int w = 1; w <= aufruf.prozesse; ++w) {
-        std::fflush(stdout);
-        std::fflush(stderr);
-        const pid_t pid = ::fork();
-        if (pid == 0) {
-            // A worker must not outlive a parent that was killed, say by a test timeout.
-            ::prctl(PR_SET_PDEATHSIG, SIGKILL);
-            if (::getppid() != eltern)
-                ::_exit(3);
-            int ergebnis = 3;
-            try {
-                ergebnis = TArbeitsplatz(w, aufruf, gemeinsam, daten, arbeit.path()).Arbeiten();
-            } catch (const std::exception& e) {
-                ausgeben(stderr, QStringLiteral("w%1: %2").arg(w).arg(QString::fromUtf8(e.what())));
-            }
-            // No destructors of the parent's objects (the temporary folder!) in the child.
-            std::fflush(stderr);
-            ::_exit(ergebnis);
-        }
+        const pid_t pid = KindStarten(QStringLiteral("w%1").arg(w), [&] {
+            return TArbeitsplatz(w, aufruf, gemeinsam, daten, arbeit.path()).Arbeiten();
+        });
         if (pid < 0) {
-            ausgeben(stderr,
-                     QStringLiteral("fork: ") + QString::fromLocal8Bit(std::strerror(errno)));
             gemeinsam.kopf().abbruch.store(1);
             break;
         }
