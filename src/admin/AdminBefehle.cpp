@@ -1,14 +1,13 @@
 #include "AdminBefehle.h"
 
 #include "notes/Notizen.h"
+#include "register/Registertabelle.h"
 #include "shell/Anwender.h"
 #include "shell/Meldungen.h"
-#include "shell/Passwort.h"
-#include "shell/Vorlagen.h"
 #include "store/Anwesenheit.h"
 #include "store/Datum.h"
-#include "store/Pruefung.h"
 #include "store/Reorganisation.h"
+#include "store/Satzbeschreibung.h"
 #include "store/Windows1252.h"
 #include "store/Zaehler.h"
 
@@ -19,12 +18,24 @@
 
 namespace {
 
-const char* const Hilfe = "Aufruf:\n"
+// The call as tavrion-admin explains it, with the registers of the table.
+QString hilfe() {
+    QStringList alle, reorganisierbar;
+    for (const TRegistereintrag& r : Registertabelle()) {
+        if (r.beschreibung.altformat)
+            continue;
+        alle << r.beschreibung.name;
+        if (r.reorganisieren)
+            reorganisierbar << r.beschreibung.name;
+    }
+    return QStringLiteral("Aufruf:\n"
                           "  tavrion-admin pruefen DATENVERZEICHNIS\n"
-                          "  tavrion-admin ausgeben DATENVERZEICHNIS notizen|anwender|vorlagen\n"
+                          "  tavrion-admin ausgeben DATENVERZEICHNIS %1\n"
                           "  tavrion-admin notiz DATENVERZEICHNIS --von N --an M --text TEXT\n"
                           "  tavrion-admin nachricht DATENVERZEICHNIS --von N --an M --text TEXT\n"
-                          "  tavrion-admin reorganisieren DATENVERZEICHNIS notizen\n";
+                          "  tavrion-admin reorganisieren DATENVERZEICHNIS %2\n")
+        .arg(alle.join(QLatin1Char('|')), reorganisierbar.join(QLatin1Char('|')));
+}
 
 struct Fehlaufruf {
     QString text;
@@ -76,25 +87,35 @@ private:
         return 1;
     }
 
-    void registerPruefen(const QString& name, bool anwenderErlaubt = false) const {
-        if (name != QLatin1String("notizen") &&
-            !(anwenderErlaubt &&
-              (name == QLatin1String("anwender") || name == QLatin1String("vorlagen"))))
+    // A register the table knows by `name`; a wrong name is a wrong call.
+    static const TRegistereintrag& registerNamens(const QString& name) {
+        const TRegistereintrag* r = RegisterNamens(name);
+        if (!r)
             throw Fehlaufruf{QStringLiteral("Dieses Register kenne ich nicht: %1").arg(name)};
+        return *r;
     }
 
-    static Ersetzung::TPaar notizenPaar() {
-        return {TNotizen::Beschreibung().dateiBasisname, sizeof(NotizSatz), true};
+    // The register an interrupted replacement is for: only a register that is ever
+    // replaced as a pair (one that is reorganised) may have one.
+    static const TRegistereintrag* ersetzbaresRegister(const QString& basisname) {
+        for (const TRegistereintrag& r : Registertabelle()) {
+            if (r.reorganisieren &&
+                r.beschreibung.art.dateiBasisname.compare(basisname, Qt::CaseInsensitive) == 0)
+                return &r;
+        }
+        return nullptr;
     }
 
-    // A replacement that a reorganisation left unfinished: finished when it is one of
-    // the notes and sound, else reported with every file left as it is.
+    // A replacement that a reorganisation left unfinished: finished when its register
+    // is one that is reorganised and the files are sound, else reported with every file
+    // left as it is.
     bool ersetzungPruefen() {
         try {
             const QString ausstehend = Ersetzung::Ausstehend(*umgebung_);
             if (ausstehend.isEmpty())
                 return true;
-            if (ausstehend.compare(notizenPaar().dateiBasisname, Qt::CaseInsensitive) != 0) {
+            const TRegistereintrag* r = ersetzbaresRegister(ausstehend);
+            if (!r) {
                 aufruf_.aus << "Reorganisation: FEHLER: \"" << Ersetzung::markerPfad(*umgebung_)
                             << "\" nennt \"" << ausstehend
                             << "\", ein Register, das nie reorganisiert wird; es wurde nichts "
@@ -102,7 +123,7 @@ private:
                             << Qt::endl;
                 return false;
             }
-            Ersetzung::Vollenden(*umgebung_, notizenPaar());
+            Ersetzung::Vollenden(*umgebung_, r->beschreibung.Paar());
             aufruf_.aus << "Reorganisation: eine unterbrochene Ersetzung wurde abgeschlossen"
                         << Qt::endl;
             return true;
@@ -136,16 +157,16 @@ private:
         aufruf_.aus << zaehler.name << ": " << zaehler.zusammenfassung << Qt::endl;
         allesGut = allesGut && zaehler.ok;
 
-        std::vector<TPruefergebnis> ergebnisse{
-            abgesichert(QStringLiteral("anwender_020"), [&] { return anwenderPruefen(); })};
-        if (Dateisystem::existiert(datei(AltAnwender)))
+        std::vector<TPruefergebnis> ergebnisse;
+        for (const TRegistereintrag& r : Registertabelle()) {
+            const TRegisterBeschreibung& b = r.beschreibung;
+            // A file of an earlier format matters only while it is still there.
+            if (b.altformat &&
+                !Dateisystem::existiert(datei(b.art.dateiBasisname + QStringLiteral(".dat"))))
+                continue;
             ergebnisse.push_back(
-                abgesichert(QStringLiteral("Anwender_019"), [&] { return altAnwenderPruefen(); }));
-        ergebnisse.push_back(abgesichert(TNotizen::Beschreibung().dateiBasisname, [&] {
-            return RegisterPruefen<TNotiz>(*umgebung_, TNotizen::Beschreibung());
-        }));
-        ergebnisse.push_back(
-            abgesichert(TVorlagen::Basisname(), [&] { return vorlagenPruefen(); }));
+                abgesichert(b.art.dateiBasisname, [&] { return b.pruefen(*umgebung_); }));
+        }
         for (const TPruefergebnis& e : ergebnisse) {
             aufruf_.aus << e.name << ": " << e.zusammenfassung << Qt::endl;
             allesGut = allesGut && e.ok;
@@ -174,249 +195,6 @@ private:
         return e;
     }
 
-    static inline const QString AltAnwender = QStringLiteral("Anwender_019.dat");
-
-    // The user file of the previous format: the next start migrates it, unless a
-    // current user file is there, which it would overwrite; then it is only a leftover.
-    TPruefergebnis altAnwenderPruefen() const {
-        TPruefergebnis e;
-        e.name = QStringLiteral("Anwender_019");
-        TDatei d = TDatei::oeffnen(datei(AltAnwender), TDatei::Modus::Lesen, umgebung_->wartezeit);
-        const std::int64_t g = d.groesse();
-        constexpr std::int64_t groesse = sizeof(AnwenderSatz019);
-        QStringList befund;
-        if (g % groesse != 0) {
-            befund << QStringLiteral(
-                          "FEHLER: %1 Bytes sind keine ganze Zahl von Sätzen zu %2 Bytes")
-                          .arg(g)
-                          .arg(groesse);
-        }
-        if (Dateisystem::existiert(datei(TAnwender::Dateiname()))) {
-            befund << QStringLiteral("WARNUNG: liegt neben %1 und wird nicht übernommen; bitte "
-                                     "prüfen und entfernen")
-                          .arg(TAnwender::Dateiname());
-        }
-        if (befund.isEmpty()) {
-            e.zusammenfassung =
-                QStringLiteral(
-                    "alte Anwenderdatei, wird beim nächsten Start übernommen (%1 Anwender)")
-                    .arg(g / groesse);
-        } else {
-            e.ok = false;
-            e.zusammenfassung = befund.join(QStringLiteral("; "));
-        }
-        return e;
-    }
-
-    // The user register has no flags and a one-byte number, so it gets a check of its
-    // own: whole records, every number its position, short names present and unique.
-    TPruefergebnis anwenderPruefen() const {
-        TPruefergebnis e;
-        e.name = QStringLiteral("anwender_020");
-        const QString dat = datei(TAnwender::Dateiname());
-        if (!Dateisystem::existiert(dat)) {
-            e.zusammenfassung =
-                QStringLiteral("nicht vorhanden (wird beim ersten Öffnen angelegt)");
-            return e;
-        }
-        TDatei d = TDatei::oeffnen(dat, TDatei::Modus::Lesen, umgebung_->wartezeit);
-        d.sperren(TSperrbereich::Alle(), false, umgebung_->wartezeit);
-        const QByteArray alle = d.lesen(0, d.groesse());
-        constexpr qsizetype groesse = sizeof(AnwenderSatz);
-        QStringList fehler;
-        if (alle.size() % groesse != 0)
-            fehler
-                << QStringLiteral(
-                       "%1 Bytes sind keine ganze Zahl von Sätzen zu %2 Bytes (%3 Bytes zu viel)")
-                       .arg(alle.size())
-                       .arg(groesse)
-                       .arg(alle.size() % groesse);
-        const qsizetype n = alle.size() / groesse;
-        if (n > TAnwender::Groesste)
-            fehler << QStringLiteral("%1 Anwender, höchstens %2 sind möglich")
-                          .arg(n)
-                          .arg(TAnwender::Groesste);
-        QStringList kuerzel;
-        for (qsizetype i = 0; i < n; ++i) {
-            AnwenderSatz s;
-            std::memcpy(&s, alle.constData() + i * groesse, sizeof s);
-            if (s.Nummer != i + 1)
-                fehler << QStringLiteral("Satz %1 hat die Nummer %2").arg(i + 1).arg(s.Nummer);
-            const auto laengePruefen = [&](const char* feld, const auto& kurz) {
-                if (kurz.laenge > kurz.Kapazitaet)
-                    fehler << QStringLiteral(
-                                  "Satz %1: %2 hat das Längenbyte %3, höchstens %4 sind möglich")
-                                  .arg(i + 1)
-                                  .arg(QLatin1String(feld))
-                                  .arg(kurz.laenge)
-                                  .arg(kurz.Kapazitaet);
-            };
-            laengePruefen("Name", s.Name);
-            laengePruefen("Spitzname", s.Spitzname);
-            laengePruefen("Passwort", s.Passwort);
-            laengePruefen("Drucker", s.Drucker);
-            laengePruefen("Port", s.Port);
-            for (const auto& l : s.LetzteDateien)
-                laengePruefen("LetzteDateien", l);
-            const QString k = s.Kuerzel.text().toUpper();
-            if (s.Kuerzel.laenge > 3 || k.trimmed().isEmpty())
-                fehler << QStringLiteral("Satz %1 hat kein gültiges Kürzel").arg(i + 1);
-            else if (kuerzel.contains(k))
-                fehler << QStringLiteral("das Kürzel %1 gibt es mehrmals").arg(k);
-            kuerzel << k;
-        }
-        if (fehler.isEmpty()) {
-            e.zusammenfassung = QStringLiteral("in Ordnung (%1 Anwender)").arg(n);
-        } else {
-            e.ok = false;
-            e.zusammenfassung = QStringLiteral("FEHLER: ") + fehler.join(QStringLiteral("; "));
-        }
-        return e;
-    }
-
-    // One JSON object per user. The password field never leaves the file: only
-    // whether there is one, and whether it is still in the old plain form.
-    int anwenderAusgeben() {
-        const QString dat = datei(TAnwender::Dateiname());
-        if (!Dateisystem::existiert(dat))
-            return scheitern(
-                QStringLiteral("Im Datenverzeichnis gibt es keine Anwender (%1 fehlt).")
-                    .arg(TAnwender::Dateiname()));
-        TDatei d = TDatei::oeffnen(dat, TDatei::Modus::Lesen, umgebung_->wartezeit);
-        d.sperren(TSperrbereich::Alle(), false, umgebung_->wartezeit);
-        const QByteArray alle = d.lesen(0, d.groesse());
-        constexpr qsizetype groesse = sizeof(AnwenderSatz);
-        const auto ja = [](bool b) { return b ? "true" : "false"; };
-        for (qsizetype i = 0; i < alle.size() / groesse; ++i) {
-            AnwenderSatz s;
-            std::memcpy(&s, alle.constData() + i * groesse, sizeof s);
-            QStringList module;
-            for (std::uint8_t m : s.Module) {
-                if (m == 255)
-                    break;
-                module << QString::number(m);
-            }
-            QStringList letzte;
-            for (std::int32_t l : s.LetzteNummern)
-                letzte << QString::number(l);
-            aufruf_.aus << "{\"Nummer\":" << s.Nummer << ",\"Aktiv\":" << ja(s.Aktiv != 0)
-                        << ",\"Kuerzel\":" << json(s.Kuerzel.text())
-                        << ",\"Name\":" << json(s.Name.text())
-                        << ",\"Spitzname\":" << json(s.Spitzname.text())
-                        << ",\"Admin\":" << ja(s.Admin != 0)
-                        << ",\"PasswortGesetzt\":" << ja(s.Passwort.laenge > 0)
-                        << ",\"PasswortAltesFormat\":" << ja(Passwort::IstKlartext(s.Passwort))
-                        << ",\"Module\":[" << module.join(QLatin1Char(',')) << "]"
-                        << ",\"LetztesModul\":" << s.LetztesModul
-                        << ",\"Tonsignale\":" << ja(s.Tonsignale != 0)
-                        << ",\"Drucker\":" << json(s.Drucker.text())
-                        << ",\"Port\":" << json(s.Port.text())
-                        << ",\"Terminkonflikte\":" << ja(s.TerminkonfliktWarnen != 0)
-                        << ",\"Erinnerungszeit\":" << s.Erinnerungszeit
-                        << ",\"FreigabeNoetig\":" << ja(s.FreigabeNoetig != 0)
-                        << ",\"Benachrichtigung\":" << ja(s.Benachrichtigung != 0)
-                        << ",\"LetzteNummern\":[" << letzte.join(QLatin1Char(',')) << "]}\n";
-        }
-        aufruf_.aus.flush();
-        if (alle.size() % groesse != 0)
-            return scheitern(
-                QStringLiteral("Die Datei %1 endet mit einem unvollständigen Satz (%2 Bytes).")
-                    .arg(TAnwender::Dateiname())
-                    .arg(alle.size() % groesse));
-        return 0;
-    }
-
-    // The templates have no flags and keep their numbers with gaps: whole records, memo
-    // references inside the memo file, names present and unique without regard to case.
-    struct TVorlagenDateien {
-        QByteArray saetze, texte;
-        bool da = false;
-    };
-    TVorlagenDateien vorlagenLesen() const {
-        TVorlagenDateien v;
-        const QString dat = datei(TVorlagen::Basisname() + QStringLiteral(".dat"));
-        const QString txm = datei(TVorlagen::Basisname() + QStringLiteral(".txm"));
-        if (!Dateisystem::existiert(dat))
-            return v;
-        v.da = true;
-        TDatei d = TDatei::oeffnen(dat, TDatei::Modus::Lesen, umgebung_->wartezeit);
-        v.saetze = d.lesen(0, d.groesse());
-        if (Dateisystem::existiert(txm)) {
-            TDatei t = TDatei::oeffnen(txm, TDatei::Modus::Lesen, umgebung_->wartezeit);
-            v.texte = t.lesen(0, t.groesse());
-        }
-        return v;
-    }
-
-    TPruefergebnis vorlagenPruefen() const {
-        TPruefergebnis e;
-        e.name = TVorlagen::Basisname();
-        const TVorlagenDateien v = vorlagenLesen();
-        if (!v.da) {
-            e.zusammenfassung =
-                QStringLiteral("nicht vorhanden (wird beim ersten Öffnen angelegt)");
-            return e;
-        }
-        constexpr qsizetype groesse = sizeof(VorlageSatz);
-        QStringList fehler;
-        if (v.saetze.size() % groesse != 0)
-            fehler << QStringLiteral("%1 Bytes sind keine ganze Zahl von Sätzen zu %2 Bytes")
-                          .arg(v.saetze.size())
-                          .arg(groesse);
-        QStringList namen;
-        const qsizetype n = v.saetze.size() / groesse;
-        for (qsizetype i = 0; i < n; ++i) {
-            VorlageSatz s;
-            std::memcpy(&s, v.saetze.constData() + i * groesse, sizeof s);
-            const std::int64_t pos = s.Textposition, len = s.Textlaenge;
-            if (!((pos == -1 && len >= 0) || (pos >= 0 && len >= 0 && pos + len <= v.texte.size())))
-                fehler << QStringLiteral("Vorlage %1 verweist auf Position %2, Länge %3")
-                              .arg(s.Nummer)
-                              .arg(pos)
-                              .arg(len);
-            const QString name = s.Name.text().toUpper();
-            if (s.Name.laenge > 30 || name.isEmpty())
-                fehler << QStringLiteral("Vorlage %1 hat keinen gültigen Namen").arg(s.Nummer);
-            else if (namen.contains(name))
-                fehler << QStringLiteral("den Namen %1 gibt es mehrmals").arg(name);
-            namen << name;
-        }
-        if (fehler.isEmpty()) {
-            e.zusammenfassung = QStringLiteral("in Ordnung (%1 Vorlagen)").arg(n);
-        } else {
-            e.ok = false;
-            e.zusammenfassung = QStringLiteral("FEHLER: ") + fehler.join(QStringLiteral("; "));
-        }
-        return e;
-    }
-
-    int vorlagenAusgeben() {
-        const TVorlagenDateien v = vorlagenLesen();
-        if (!v.da)
-            return scheitern(
-                QStringLiteral("Im Datenverzeichnis gibt es keine Vorlagen (%1.dat fehlt).")
-                    .arg(TVorlagen::Basisname()));
-        constexpr qsizetype groesse = sizeof(VorlageSatz);
-        for (qsizetype i = 0; i < v.saetze.size() / groesse; ++i) {
-            VorlageSatz s;
-            std::memcpy(&s, v.saetze.constData() + i * groesse, sizeof s);
-            QString text;
-            if (s.Textposition >= 0 && s.Textlaenge > 0 && s.Textposition < v.texte.size())
-                text = Win1252::dekodieren(v.texte.mid(s.Textposition, s.Textlaenge));
-            aufruf_.aus << "{\"Nummer\":" << s.Nummer << ",\"Name\":" << json(s.Name.text())
-                        << ",\"Vordefiniert\":" << (s.Vordefiniert != 0 ? "true" : "false")
-                        << ",\"Textposition\":" << s.Textposition
-                        << ",\"Textlaenge\":" << s.Textlaenge << ",\"Text\":" << json(text)
-                        << "}\n";
-        }
-        aufruf_.aus.flush();
-        if (v.saetze.size() % groesse != 0)
-            return scheitern(
-                QStringLiteral("Die Datei %1.dat endet mit einem unvollständigen Satz.")
-                    .arg(TVorlagen::Basisname()));
-        return 0;
-    }
-
     // Exactly the line a workstation appends, under the same lock.
     int nachricht() {
         if (args_.size() != 8)
@@ -441,92 +219,13 @@ private:
         return 0;
     }
 
-    static QString json(const QString& s) {
-        QString r = QStringLiteral("\"");
-        for (QChar c : s) {
-            switch (c.unicode()) {
-            case '"':
-                r += QStringLiteral("\\\"");
-                break;
-            case '\\':
-                r += QStringLiteral("\\\\");
-                break;
-            case '\n':
-                r += QStringLiteral("\\n");
-                break;
-            case '\r':
-                r += QStringLiteral("\\r");
-                break;
-            case '\t':
-                r += QStringLiteral("\\t");
-                break;
-            default:
-                if (c.unicode() < 0x20 || (c.unicode() >= 0x7F && c.unicode() < 0xA0))
-                    r += QStringLiteral("\\u%1").arg(c.unicode(), 4, 16, QLatin1Char('0'));
-                else
-                    r += c;
-            }
-        }
-        return r + QLatin1Char('"');
-    }
-
-    static QString zeitpunkt(double tage) {
-        const QDateTime t = Datum::zuZeitpunkt(tage);
-        if (!t.isValid())
-            return QStringLiteral("null");
-        QString s = t.toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss"));
-        if (t.time().msec() != 0)
-            s += t.toString(QStringLiteral(".zzz"));
-        return json(s);
-    }
-
     int ausgeben(const QString& name) {
-        registerPruefen(name, true);
+        const TRegistereintrag& r = registerNamens(name);
         auto anwesend = TAnwesenheit::lesendAnmelden(verzeichnis_);
-        if (name == QLatin1String("anwender"))
-            return anwenderAusgeben();
-        if (name == QLatin1String("vorlagen"))
-            return vorlagenAusgeben();
-        Ersetzung::Vollenden(*umgebung_, notizenPaar());
-        const TRegisterArt art = TNotizen::Beschreibung();
-        const QString dat = datei(art.dateiBasisname + QStringLiteral(".dat"));
-        const QString txm = datei(art.dateiBasisname + QStringLiteral(".txm"));
-        if (!Dateisystem::existiert(dat))
-            return scheitern(
-                QStringLiteral("Im Datenverzeichnis gibt es keine Notizen (%1.dat fehlt).")
-                    .arg(art.dateiBasisname));
-        TDatei d = TDatei::oeffnen(dat, TDatei::Modus::Lesen, umgebung_->wartezeit);
-        d.sperren(TSperrbereich::Alle(), false, umgebung_->wartezeit);
-        const QByteArray alle = d.lesen(0, d.groesse());
-        QByteArray texte;
-        if (Dateisystem::existiert(txm)) {
-            TDatei t = TDatei::oeffnen(txm, TDatei::Modus::Lesen, umgebung_->wartezeit);
-            texte = t.lesen(0, t.groesse());
-        }
-        const qsizetype n = alle.size() / static_cast<qsizetype>(sizeof(NotizSatz));
-        for (qsizetype i = 0; i < n; ++i) {
-            NotizSatz s;
-            std::memcpy(&s, alle.constData() + i * static_cast<qsizetype>(sizeof s), sizeof s);
-            QString text;
-            if (s.Textposition >= 0 && s.Textlaenge > 0 && s.Textposition < texte.size())
-                text = Win1252::dekodieren(texte.mid(s.Textposition, s.Textlaenge));
-            aufruf_.aus << "{\"Nummer\":" << s.Nummer
-                        << ",\"Geloescht\":" << (s.Geloescht != 0 ? "true" : "false")
-                        << ",\"Gesperrt\":" << (s.Gesperrt != 0 ? "true" : "false")
-                        << ",\"Wichtig\":" << (s.Wichtig != 0 ? "true" : "false")
-                        << ",\"Textposition\":" << s.Textposition
-                        << ",\"Textlaenge\":" << s.Textlaenge
-                        << ",\"Zeitstempel\":" << zeitpunkt(s.Zeitstempel)
-                        << ",\"Ersteller\":" << s.Ersteller << ",\"HV\":" << s.HV
-                        << ",\"Kategorie\":" << s.Kategorie << ",\"Text\":" << json(text) << "}\n";
-        }
-        aufruf_.aus.flush();
-        if (alle.size() % static_cast<qsizetype>(sizeof(NotizSatz)) != 0)
-            return scheitern(
-                QStringLiteral("Die Datei %1.dat endet mit einem unvollständigen Satz (%2 Bytes).")
-                    .arg(art.dateiBasisname)
-                    .arg(alle.size() % static_cast<qsizetype>(sizeof(NotizSatz))));
-        return 0;
+        if (r.reorganisieren)
+            Ersetzung::Vollenden(*umgebung_, r.beschreibung.Paar());
+        const QString fehler = RegisterAusgeben(*umgebung_, r.beschreibung, aufruf_.aus);
+        return fehler.isEmpty() ? 0 : scheitern(fehler);
     }
 
     std::optional<int> zahl(const QString& schalter) const {
@@ -581,7 +280,9 @@ private:
     }
 
     int reorganisieren(const QString& name) {
-        registerPruefen(name);
+        const TRegistereintrag& r = registerNamens(name);
+        if (!r.reorganisieren)
+            throw Fehlaufruf{QStringLiteral("Das Register %1 wird nicht reorganisiert.").arg(name)};
         auto allein = TAnwesenheit::alleinAnmelden(verzeichnis_);
         if (!allein) {
             return scheitern(
@@ -590,16 +291,16 @@ private:
                                "Arbeitsplätze Tavrion beendet haben.")
                     .arg(verzeichnis_));
         }
-        TNotizen notizen(umgebung_, {});
-        const auto bericht = notizen.ReorganisierenMitBericht();
+        const TReorganisationsergebnis bericht = r.reorganisieren(umgebung_);
+        const QString& was = r.beschreibung.mehrzahl;
         if (bericht.restBytes > 0) {
-            aufruf_.aus << "Notizen: ein unvollständiger Satz am Ende (" << bericht.restBytes
+            aufruf_.aus << was << ": ein unvollständiger Satz am Ende (" << bericht.restBytes
                         << " Bytes) wurde entfernt; die beschädigte Datei liegt in "
                         << bericht.sicherung << Qt::endl;
         }
-        aufruf_.aus << "Notizen: " << bericht.entfernt << " gelöscht" << Qt::endl;
+        aufruf_.aus << was << ": " << bericht.entfernt << " gelöscht" << Qt::endl;
         if (bericht.texteGekuerzt > 0) {
-            aufruf_.aus << "Notizen: " << bericht.texteGekuerzt
+            aufruf_.aus << was << ": " << bericht.texteGekuerzt
                         << " Texte reichten über das Ende der Textdatei und wurden gekürzt"
                         << Qt::endl;
         }
@@ -621,7 +322,7 @@ int AdminAusfuehren(const QStringList& argumente, TAdminAufruf& aufruf) {
     } catch (const Fehlaufruf& f) {
         if (!f.text.isEmpty())
             aufruf.fehler << f.text << Qt::endl;
-        aufruf.fehler << Hilfe;
+        aufruf.fehler << hilfe();
         aufruf.fehler.flush();
         return 2;
     } catch (const StoreFehler& f) {
