@@ -37,19 +37,6 @@ QAction* neueAktion(QMenu* menue, const char* name, const QString& text) {
 
 } // namespace
 
-std::map<int, THauptFormular::TModulFabrik>& THauptFormular::fabriken() {
-    static std::map<int, TModulFabrik> f;
-    return f;
-}
-
-void THauptFormular::ModulAnmelden(int index, TModulFabrik fabrik) {
-    fabriken()[index] = std::move(fabrik);
-}
-
-void THauptFormular::ModuleVergessen() {
-    fabriken().clear();
-}
-
 THauptFormular::THauptFormular(TFensterliste& fensterliste, TAnwender& anwender)
     : TGrundformular(fensterliste), anwender_(anwender) {
     setObjectName(QStringLiteral("HauptFormular"));
@@ -174,7 +161,7 @@ bool THauptFormular::ModulOffen() const {
 void THauptFormular::ModullisteFuellen() {
     liAuswahl->clear();
     for (int index : anwender_.AktuellerAnwender().Modulliste()) {
-        if (index < 0 || index >= static_cast<int>(Modultabelle.size()) || !fabriken().count(index))
+        if (index < 0 || index >= static_cast<int>(Modultabelle.size()) || !module_.count(index))
             continue;
         const TModul& m = Modultabelle[static_cast<std::size_t>(index)];
         auto* zeile = new QTreeWidgetItem({m.Titel(), m.Taste(), QString()});
@@ -212,8 +199,8 @@ void THauptFormular::ModulOeffnen(int zeile) {
         return;
     const int index = i->data(0, Qt::UserRole).toInt();
     LetztesModulMerken(index);
-    const auto f = fabriken().find(index);
-    if (f == fabriken().end())
+    const auto f = module_.find(index);
+    if (f == module_.end())
         return;
     if (TGrundformular* w = f->second(*this))
         w->FensterOeffnen(false);

@@ -22,9 +22,9 @@ class THauptFormular : public TGrundformular {
 public:
     // Creates a module's window; the window opens itself with FensterOeffnen.
     using TModulFabrik = std::function<TGrundformular*(THauptFormular&)>;
-    // Only modules with a factory are offered in the list.
-    static void ModulAnmelden(int index, TModulFabrik fabrik);
-    static void ModuleVergessen(); // tests
+    // The module windows this program can open, by module number. Only these modules
+    // are offered in the list; set before StartAbschliessen.
+    void ModuleSetzen(std::map<int, TModulFabrik> module) { module_ = std::move(module); }
 
     THauptFormular(TFensterliste& fensterliste, TAnwender& anwender);
     ~THauptFormular() override;
@@ -89,5 +89,5 @@ private:
     bool startKomplett_ = false;
     bool beendet_ = false;
     TAutotextPuffer autotext_;
-    static std::map<int, TModulFabrik>& fabriken();
+    std::map<int, TModulFabrik> module_;
 };

@@ -1,26 +1,44 @@
 #include "Module.h"
 
-#include "HauptFormular.h"
 #include "Programm.h"
 #include "notes/ui/NotizHauptFormular.h"
+#include "register/Registertabelle.h"
 #include "shell/ui/Anmeldung.h"
 
-void ModuleAnmelden(TProgramm& programm) {
-    THauptFormular::ModuleVergessen();
-    THauptFormular::ModulAnmelden(0, [&programm](THauptFormular& haupt) -> TGrundformular* {
-        TNotizDienste dienste;
-        // Asked when used: the services may be set up after this registration.
-        dienste.nachrichtSenden = [&programm](int an, const QString& text) {
-            if (programm.nachrichtSenden)
-                programm.nachrichtSenden(an, text);
-        };
-        dienste.vorlagentext = [&programm](const QString& name) -> std::optional<QString> {
-            return programm.vorlagentext ? programm.vorlagentext(name) : std::nullopt;
-        };
-        dienste.anwenderWaehlen = [&programm](QWidget* eltern, bool fuerAlle) {
-            return AnwenderWaehlen(eltern, *programm.anwender, fuerAlle);
-        };
-        return new TNotizHauptFormular(haupt.Fensterliste(), *programm.notizen, *programm.anwender,
-                                       std::move(dienste));
-    });
+namespace {
+
+TGrundformular* notizfenster(TProgramm& programm, THauptFormular& haupt) {
+    TNotizDienste dienste;
+    // Asked when used: the services may be set up after the window list is made.
+    dienste.nachrichtSenden = [&programm](int an, const QString& text) {
+        if (programm.nachrichtSenden)
+            programm.nachrichtSenden(an, text);
+    };
+    dienste.vorlagentext = [&programm](const QString& name) -> std::optional<QString> {
+        return programm.vorlagentext ? programm.vorlagentext(name) : std::nullopt;
+    };
+    dienste.anwenderWaehlen = [&programm](QWidget* eltern, bool fuerAlle) {
+        return AnwenderWaehlen(eltern, *programm.anwender, fuerAlle);
+    };
+    return new TNotizHauptFormular(haupt.Fensterliste(), *programm.notizen, *programm.anwender,
+                                   std::move(dienste));
+}
+
+} // namespace
+
+std::map<int, THauptFormular::TModulFabrik> Modulfenster(TProgramm& programm) {
+    std::map<int, THauptFormular::TModulFabrik> fenster;
+    for (int modul : ModuleMitRegister()) {
+        TGrundformular* (*oeffnen)(TProgramm&, THauptFormular&) = nullptr;
+        switch (modul) {
+        case 0:
+            oeffnen = notizfenster;
+            break;
+        default:
+            break;
+        }
+        if (oeffnen)
+            fenster[modul] = [&programm, oeffnen](THauptFormular& h) { return oeffnen(programm, h); };
+    }
+    return fenster;
 }

@@ -1,6 +1,11 @@
 #pragma once
 
+#include "HauptFormular.h"
+
+#include <map>
+
 class TProgramm;
 
-// Tells the main window which module windows this build has and how to make them.
-void ModuleAnmelden(TProgramm& programm);
+// The module windows of this build: for every module that the register table names,
+// the window that opens it. A module without a window here is not offered.
+std::map<int, THauptFormular::TModulFabrik> Modulfenster(TProgramm& programm);

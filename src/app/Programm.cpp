@@ -87,18 +87,6 @@ bool TProgramm::Starten() {
         return anwender != nullptr;
     };
     ablauf.storesErstellen = [this](TStartablauf& a) {
-        if (a.aktuellerStore == QLatin1String("s_StVorlagenVorgaenge")) {
-            try {
-                TAnwender* benutzer = anwender.get();
-                vorlagen = std::make_unique<TVorlagen>(
-                    umgebung, [benutzer] { return benutzer->AktuellerAnwender().NameText(); });
-            } catch (const StoreFehler& f) {
-                Fehler(QStringLiteral("Fehler beim Erstellen von Vorlagen/Vorgänge\r\n") +
-                       f.text());
-                return false;
-            }
-            return true;
-        }
         if (a.aktuellerStore == QLatin1String("s_StErstelleMeldungen")) {
             // The status memo exists once the main window does; messages are shown only
             // after the service is started, which is then.
@@ -108,26 +96,18 @@ bool TProgramm::Starten() {
             });
             return true;
         }
-        if (a.aktuellerStore == QLatin1String("s_StVorlagen")) {
+        for (const TRegistereintrag& r : Registertabelle()) {
+            QString vorspann = r.erstellfehler;
             try {
-                vorlagen->Laden();
+                if (r.erstellen && r.erstellklang == a.aktuellerStore)
+                    r.erstellen(*this, umgebung);
+                vorspann.clear();
+                if (r.laden && r.ladeklang == a.aktuellerStore)
+                    r.laden(*this);
             } catch (const StoreFehler& f) {
-                Fehler(f.text());
+                Fehler(vorspann + f.text());
                 return false;
             }
-            return true;
-        }
-        if (a.aktuellerStore != QLatin1String("s_StErstelleNotizen"))
-            return true;
-        try {
-            TAnwender* benutzer = anwender.get();
-            notizen = std::make_unique<TNotizen>(umgebung, [benutzer] {
-                const TAnwenderI& u = benutzer->AktuellerAnwender();
-                return TNotizAnsicht{u.Nummer, u.NotizenAlle, u.NurWichtigeNotizen};
-            });
-        } catch (const StoreFehler& f) {
-            Fehler(f.text());
-            return false;
         }
         return true;
     };
@@ -150,9 +130,9 @@ bool TProgramm::Starten() {
             return std::nullopt;
         return vorlagen->Vorlagentext(name);
     };
-    ModuleAnmelden(*this);
     fenster = std::make_unique<TFensterliste>();
     haupt = std::make_unique<THauptFormular>(*fenster, *anwender);
+    haupt->ModuleSetzen(Modulfenster(*this));
     verbinden();
     haupt->FensterOeffnen(false);
     haupt->StartAbschliessen(ablauf.programmtitel, ablauf.mandant);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Startablauf.h"
+#include "register/Registertabelle.h"
 
 #include <QString>
 #include <QStringList>
@@ -20,10 +21,11 @@ class TAutotext;
 class IDesktop;
 struct TStoreUmgebung;
 
-// Everything that lives from the start-up to "Beenden": the stores, the settings, the
+// Everything that lives from the start-up to "Beenden": the stores (one per register of
+// the register table, made by the start-up as the table says), the settings, the
 // desktop and the main window. `Starten` runs the start-up; false when it did not
 // complete (the program then ends).
-class TProgramm {
+class TProgramm : public TProgrammStores {
 public:
     explicit TProgramm(TStartumgebung umgebung);
     ~TProgramm();
@@ -33,9 +35,6 @@ public:
     TStartablauf ablauf;
     std::shared_ptr<TStoreUmgebung> umgebung;
     std::unique_ptr<TFesteinstellungen> einstellungen;
-    std::unique_ptr<TAnwender> anwender;
-    std::unique_ptr<TNotizen> notizen;
-    std::unique_ptr<TVorlagen> vorlagen;
     std::unique_ptr<TMeldungen> meldungen;
     std::unique_ptr<TFensterliste> fenster;
     std::unique_ptr<THauptFormular> haupt;

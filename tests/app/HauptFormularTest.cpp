@@ -2,13 +2,17 @@
 // user's list, closing and minimising.
 
 #include "app/HauptFormular.h"
+#include "app/Module.h"
+#include "app/Programm.h"
 #include "access/KlangProtokoll.h"
 #include "hilfe/TestHilfe.h"
 #include "shell/Anwender.h"
 #include "shell/ui/Fensterliste.h"
 #include "shell/ui/Meldungen.h"
+#include "register/Registertabelle.h"
 
 #include <QAction>
+#include <algorithm>
 #include <QApplication>
 #include <QTest>
 #include <QTreeWidget>
@@ -46,14 +50,15 @@ struct Hauptfenster : ::testing::Test {
         std::copy(std::begin(module), std::end(module), a->Module);
         ASSERT_TRUE(anwender->AlleSpeichern());
         anwender->AnmeldenAls(a->Nummer);
-        THauptFormular::ModuleVergessen();
+        haupt = new THauptFormular(fenster, *anwender);
+        std::map<int, THauptFormular::TModulFabrik> fabriken;
         for (int index : {0, 1, 2}) {
-            THauptFormular::ModulAnmelden(index, [this, index](THauptFormular& h) {
+            fabriken[index] = [this, index](THauptFormular& h) {
                 geoeffnet << QString::number(index);
                 return new TModulFenster(h.Fensterliste(), QStringLiteral("Modul%1").arg(index));
-            });
+            };
         }
-        haupt = new THauptFormular(fenster, *anwender);
+        haupt->ModuleSetzen(std::move(fabriken));
         haupt->FensterOeffnen(false);
         haupt->StartAbschliessen(QStringLiteral("Tavrion V1.70"), QStringLiteral("Testmandant"));
         ASSERT_TRUE(
@@ -64,7 +69,6 @@ struct Hauptfenster : ::testing::Test {
         while (fenster.Anzahl() > 1)
             delete fenster.Eintraege().last().fenster.data();
         delete haupt;
-        THauptFormular::ModuleVergessen();
     }
     QStringList zeilen() const {
         QStringList l;
@@ -79,6 +83,22 @@ struct Hauptfenster : ::testing::Test {
 };
 
 } // namespace
+
+// A module the register table names is offered only when this build has its window,
+// so every such module must have one; nothing else is offered.
+TEST(Modulfenster, GenauDieModuleDerRegistertabelle) {
+    TProgramm programm(TStartumgebung{});
+    const auto fenster = Modulfenster(programm);
+    std::vector<int> erwartet = ModuleMitRegister();
+    ASSERT_FALSE(erwartet.empty());
+    std::sort(erwartet.begin(), erwartet.end());
+    std::vector<int> da;
+    for (const auto& [modul, fabrik] : fenster) {
+        EXPECT_TRUE(fabrik) << modul;
+        da.push_back(modul);
+    }
+    EXPECT_EQ(da, erwartet);
+}
 
 TEST_F(Hauptfenster, ModullisteUndOeffnenPerBuchstabe) {
     EXPECT_EQ(haupt->windowTitle(), QStringLiteral("Tavrion - Start - Testmandant"));
