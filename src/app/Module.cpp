@@ -38,7 +38,9 @@ std::map<int, THauptFormular::TModulFabrik> Modulfenster(TProgramm& programm) {
             break;
         }
         if (oeffnen)
-            fenster[modul] = [&programm, oeffnen](THauptFormular& h) { return oeffnen(programm, h); };
+            fenster[modul] = [&programm, oeffnen](THauptFormular& h) {
+                return oeffnen(programm, h);
+            };
     }
     return fenster;
 }

@@ -1,8 +1,8 @@
 // The register table: what every register listed there gets from tavrion-admin, and
 // the rules that keep two entries from stepping on each other's files.
 
-#include "AdminAufruf.h"
 #include "register/Registertabelle.h"
+#include "AdminAufruf.h"
 #include "shell/Anwender.h"
 
 #include <QJsonDocument>

@@ -2,20 +2,20 @@
 // user's list, closing and minimising.
 
 #include "app/HauptFormular.h"
+#include "access/KlangProtokoll.h"
 #include "app/Module.h"
 #include "app/Programm.h"
-#include "access/KlangProtokoll.h"
 #include "hilfe/TestHilfe.h"
+#include "register/Registertabelle.h"
 #include "shell/Anwender.h"
 #include "shell/ui/Fensterliste.h"
 #include "shell/ui/Meldungen.h"
-#include "register/Registertabelle.h"
 
 #include <QAction>
-#include <algorithm>
 #include <QApplication>
 #include <QTest>
 #include <QTreeWidget>
+#include <algorithm>
 #include <gtest/gtest.h>
 
 namespace {
