@@ -80,20 +80,20 @@ TDemoHauptFormular::TDemoHauptFormular(TFensterliste& fensterliste,
 }
 
 void TDemoHauptFormular::ListeFuellen() {
-    const int merken = store_->Eintrag(Auswahl).Nummer;
     store_->Laden();
-    for (int i = 0; i < store_->Anzahl(); ++i) {
-        const TDemo& d = store_->Eintrag(i);
-        ZeileHinzufuegen({QString(), d.Name.text(), QString::number(d.Menge)});
+    for (int k = 0; k < store_->Anzahl(); ++k) {
+        const TDemo& d = store_->Eintrag(NeuesteZuerst ? store_->LetzterIndex() - k : k);
+        ZeileHinzufuegen(d.Nummer, {QString(), d.Name.text(), QString::number(d.Menge)});
     }
-    Wiederfinden = merken > 0 ? store_->IndexVon(merken) : -1;
 }
 
 void TDemoHauptFormular::Suchen(bool vonAnfang) {
     const QString gesucht = Programmwerte().suchtext.toUpper();
-    for (int i = vonAnfang ? 0 : Auswahl + 1; i < store_->Anzahl(); ++i) {
-        if (!gesucht.isEmpty() && store_->Eintrag(i).Name.text().toUpper().contains(gesucht)) {
-            Auswahl = i;
+    for (int z = vonAnfang ? 0 : Auswahl + 1; z < Zeilenzahl(); ++z) {
+        const int i = store_->IndexVon(Modell().Nummer(z));
+        if (i >= 0 && !gesucht.isEmpty() &&
+            store_->Eintrag(i).Name.text().toUpper().contains(gesucht)) {
+            Auswahl = z;
             return;
         }
     }
@@ -102,28 +102,29 @@ void TDemoHauptFormular::Suchen(bool vonAnfang) {
 
 void TDemoHauptFormular::EintragAnzeigen() {
     TbListenFormular::EintragAnzeigen();
-    if (Auswahl < 0 || Auswahl >= store_->Anzahl()) {
+    const int i = GewaehlterIndex(*store_);
+    if (i < 0) {
         lbKopf->clear();
         MeEintrag->clear();
         return;
     }
-    const TDemo& d = store_->Eintrag(Auswahl);
+    const TDemo& d = store_->Eintrag(i);
     lbKopf->setText(
         QStringLiteral("%1.  %2  %3")
             .arg(QString::number(d.Nummer),
                  Datum::zuZeitpunkt(d.Zeitstempel).toString(QStringLiteral("dd.MM.yyyy hh:mm")),
                  QStringLiteral("Anwender %1").arg(d.Bearbeiter)));
-    MeEintrag->setText(store_->Text(Auswahl));
+    MeEintrag->setText(store_->Text(i));
 }
 
-void TDemoHauptFormular::FormularOeffnen(int index, const QString& titel, bool neu) {
+void TDemoHauptFormular::FormularOeffnen(std::int32_t nummer, const QString& titel, bool neu) {
     TBearbeitungsschritte<TDemo> schritte;
     schritte.vorSpeichern = [this](TDemo& d) {
         d.Zeitstempel = Datum::ausZeitpunkt(QDateTime::currentDateTime());
         d.Bearbeiter = static_cast<std::uint8_t>(anwender_);
     };
     Bearbeiten(
-        *store_, store_->Eintrag(index).Nummer, neu,
+        *store_, nummer, neu,
         [this, titel](std::shared_ptr<TDemoBearbeitung> b) {
             return new TDemoeigenschaftenFormular(*this, b, titel);
         },
@@ -131,30 +132,40 @@ void TDemoHauptFormular::FormularOeffnen(int index, const QString& titel, bool n
 }
 
 void TDemoHauptFormular::EintragAendern() {
-    FormularOeffnen(Auswahl, QStringLiteral("Eintrag ändern..."), false);
+    FormularOeffnen(GewaehlteNummer(), QStringLiteral("Eintrag ändern..."), false);
 }
 
 void TDemoHauptFormular::EintragNeu() {
     TDemo& d = store_->Neu();
     d.Zeitstempel = Datum::ausZeitpunkt(QDateTime::currentDateTime());
     d.Bearbeiter = static_cast<std::uint8_t>(anwender_);
-    FormularOeffnen(store_->LetzterIndex(), QStringLiteral("neuen Eintrag erstellen..."), true);
+    FormularOeffnen(d.Nummer, QStringLiteral("neuen Eintrag erstellen..."), true);
 }
 
 void TDemoHauptFormular::EintragKopieren() {
-    const TDemo quelle = store_->Eintrag(Auswahl);
-    const QString text = store_->Text(Auswahl);
+    const int i = GewaehlterIndex(*store_);
+    if (i < 0) {
+        Fehlerton();
+        return;
+    }
+    const TDemo quelle = store_->Eintrag(i);
+    const QString text = store_->Text(i);
     TDemo& d = store_->Neu();
     d.Name = quelle.Name;
     d.Menge = quelle.Menge;
     d.Zeitstempel = Datum::ausZeitpunkt(QDateTime::currentDateTime());
     d.Bearbeiter = static_cast<std::uint8_t>(anwender_);
     store_->TextSetzen(store_->LetzterIndex(), text);
-    FormularOeffnen(store_->LetzterIndex(), QStringLiteral("Eintrag kopieren..."), true);
+    FormularOeffnen(d.Nummer, QStringLiteral("Eintrag kopieren..."), true);
 }
 
 void TDemoHauptFormular::akLoeschenExecute() {
-    const TStatus st = store_->SperrenUndSpeichern(Auswahl, [](TDemo& d) { d.Geloescht = 1; });
+    const int i = GewaehlterIndex(*store_);
+    if (i < 0) {
+        Fehlerton();
+        return;
+    }
+    const TStatus st = store_->SperrenUndSpeichern(i, [](TDemo& d) { d.Geloescht = 1; });
     if (!st) {
         Fehler(st.text());
         ListeAktualisieren();

@@ -65,6 +65,8 @@ public:
                        int anwender = 1);
 
     TDemos& Store() { return *store_; }
+    // Lists the newest record first: rows then stand in another order than the store's.
+    bool NeuesteZuerst = false;
 
     void ListeFuellen() override;
     void Suchen(bool vonAnfang) override;
@@ -75,9 +77,9 @@ public:
     void akLoeschenExecute() override;
 
 private:
-    // Opens the form for the item at `index`; `neu`: a new or copied record that is
+    // Opens the form for the record with this number; `neu`: a new or copied record that is
     // dropped from the list when the form is cancelled.
-    void FormularOeffnen(int index, const QString& titel, bool neu);
+    void FormularOeffnen(std::int32_t nummer, const QString& titel, bool neu);
 
     std::unique_ptr<TDemos> store_;
     int anwender_;

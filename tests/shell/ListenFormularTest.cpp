@@ -391,3 +391,40 @@ TEST_F(ListenFenster, SchliessenSpeichertDieEigenenEinstellungen) {
     gelesen.Laden();
     EXPECT_TRUE(gelesen.AnwenderMitNummer(1).NurWichtigeNotizen);
 }
+
+// Rows are addressed by the record they show, not by their place: with the list in
+// another order than the store, change and delete act on the selected row's record,
+// and a refresh keeps the cursor on it while rows move.
+TEST_F(ListenFenster, ZeilenNachSatznummerNichtNachPlatz) {
+    for (const char* n : {"Anna", "Berta", "Clara"})
+        neuerEintrag(QString::fromLatin1(n), QStringLiteral("1"));
+    liste->NeuesteZuerst = true;
+    taste(Qt::Key_F5);
+    ASSERT_EQ(namen(), QStringList({"Clara", "Berta", "Anna"}));
+
+    taste(Qt::Key_Home);
+    taste(Qt::Key_Return);
+    ASSERT_TRUE(formularBereit());
+    taste(Qt::Key_Tab);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
+    tippen(QStringLiteral("7"));
+    taste(Qt::Key_S, Qt::AltModifier);
+    zurueckInDerListe();
+    TDemos& s = liste->Store();
+    EXPECT_EQ(s.Eintrag(s.IndexVon(liste->GewaehlteNummer())).Name.text(), QStringLiteral("Clara"));
+    EXPECT_EQ(liste->Modell().Zeile(liste->Auswahl).value(2), QStringLiteral("7"));
+
+    {
+        TDemos anderer(m.umgebung);
+        TDemo& d = anderer.Neu();
+        d.Name.setzen(QStringLiteral("Dora"));
+        ASSERT_TRUE(anderer.Speichern(anderer.LetzterIndex()));
+    }
+    taste(Qt::Key_F5);
+    ASSERT_EQ(namen(), QStringList({"Dora", "Clara", "Berta", "Anna"}));
+    EXPECT_EQ(namen().value(liste->Auswahl), QStringLiteral("Clara"));
+
+    taste(Qt::Key_End);
+    taste(Qt::Key_Delete);
+    EXPECT_EQ(namen(), QStringList({"Dora", "Clara", "Berta"}));
+}

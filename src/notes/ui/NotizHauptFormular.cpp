@@ -110,13 +110,11 @@ QString TNotizHauptFormular::Name(int nummer) {
 
 void TNotizHauptFormular::ListeFuellen() {
     TAnwenderI& ich = anwender_.AktuellerAnwender();
-    std::int32_t wieder = -1;
+    // The note selected when the window was last closed, once.
     std::int32_t& letzte = ich.LetzteNummer(TLetzteNummer::Notizen);
     if (letzte != -1) {
-        wieder = letzte;
+        Wiederfinden = letzte;
         letzte = -1;
-    } else if (notizen_.Anzahl() > 0) {
-        wieder = notizen_.Eintrag(Auswahl).Nummer;
     }
     notizen_.Laden();
     const bool alle = ich.NotizenAlle;
@@ -127,29 +125,28 @@ void TNotizHauptFormular::ListeFuellen() {
             zeile << Kuerzel(n.HV);
         zeile << (n.Wichtig != 0 ? QStringLiteral("x") : QStringLiteral(" "))
               << ersteZeile(notizen_.Text(i));
-        ZeileHinzufuegen(zeile);
+        ZeileHinzufuegen(n.Nummer, zeile);
     }
-    Wiederfinden = wieder > 0 ? notizen_.IndexVon(wieder) : -1;
 }
 
 void TNotizHauptFormular::EintragAnzeigen() {
     MeEintrag->clear();
     lbKopf->clear();
-    if (notizen_.Anzahl() > 0 && Auswahl >= 0 && Auswahl < notizen_.Anzahl()) {
-        const TNotiz& n = notizen_.Eintrag(Auswahl);
+    if (const int i = GewaehlterIndex(notizen_); i >= 0) {
+        const TNotiz& n = notizen_.Eintrag(i);
         lbKopf->setText(
             QStringLiteral("%1.  %2  %3")
                 .arg(QString::number(n.Nummer),
                      Datum::zuZeitpunkt(n.Zeitstempel).toString(QStringLiteral("dd.MM.yy hh:mm")),
                      Name(n.Ersteller)));
-        MeEintrag->setText(notizen_.Text(Auswahl));
+        MeEintrag->setText(notizen_.Text(i));
         MeEintrag->moveCursor(QTextCursor::Start);
     }
     const TAnwenderI& ich = anwender_.AktuellerAnwender();
     QString position =
         QStringLiteral("%1/%2")
             .arg(Auswahl >= 0 && Auswahl < Zeilenzahl() ? QString::number(Auswahl + 1) : QString())
-            .arg(notizen_.Anzahl());
+            .arg(Zeilenzahl());
     if (ich.NotizenAlle)
         position += QStringLiteral(" [ALLE]");
     LbStatus1->setText(position);
@@ -159,9 +156,10 @@ void TNotizHauptFormular::EintragAnzeigen() {
 
 void TNotizHauptFormular::Suchen(bool vonAnfang) {
     const QString gesucht = Programmwerte().suchtext.toUpper();
-    for (int i = vonAnfang ? 0 : Auswahl + 1; i < notizen_.Anzahl(); ++i) {
-        if (!gesucht.isEmpty() && notizen_.Text(i).toUpper().contains(gesucht)) {
-            Auswahl = i;
+    for (int z = vonAnfang ? 0 : Auswahl + 1; z < Zeilenzahl(); ++z) {
+        const int i = notizen_.IndexVon(Modell().Nummer(z));
+        if (i >= 0 && !gesucht.isEmpty() && notizen_.Text(i).toUpper().contains(gesucht)) {
+            Auswahl = z;
             return;
         }
     }
@@ -211,7 +209,7 @@ TStatus TNotizHauptFormular::Zurueckschreiben(TNotizBearbeitung& b, TSpeicherart
 }
 
 void TNotizHauptFormular::EintragAendern() {
-    FormularOeffnen(notizen_.Eintrag(Auswahl).Nummer, false);
+    FormularOeffnen(GewaehlteNummer(), false);
 }
 
 void TNotizHauptFormular::EintragNeu() {
@@ -232,12 +230,13 @@ void TNotizHauptFormular::EintragNeu() {
 }
 
 void TNotizHauptFormular::Beantworten() {
-    if (notizen_.Anzahl() == 0) {
+    const int gewaehlt = GewaehlterIndex(notizen_);
+    if (gewaehlt < 0) {
         Fehlerton();
         return;
     }
     const TAnwenderI& ich = anwender_.AktuellerAnwender();
-    const TNotiz beantwortet = notizen_.Eintrag(Auswahl);
+    const TNotiz beantwortet = notizen_.Eintrag(gewaehlt);
     if (beantwortet.Ersteller == ich.Nummer) {
         Fehler(QStringLiteral("Du kannst nicht auf deine eigene Notiz antworten."));
         return;
@@ -246,7 +245,7 @@ void TNotizHauptFormular::Beantworten() {
         Fehler(QStringLiteral("Der Empfänger der Antwort wurde gelöscht."));
         return;
     }
-    const QString text = QStringLiteral("\r\n") + notizen_.Text(Auswahl);
+    const QString text = QStringLiteral("\r\n") + notizen_.Text(gewaehlt);
     // Asked now, done only once the reply is saved: a cancelled reply loses nothing.
     const bool behalten = Frage(QStringLiteral("Kopie behalten?")) == mrJa;
     TNotiz& n = notizen_.Neu();
@@ -282,7 +281,7 @@ void TNotizHauptFormular::Abschliessen(std::int32_t nummer, bool gespeichert) {
     if (i >= 0 && notizen_.Eintrag(i).HV == TNotiz::FuerAlle) {
         const std::int32_t eigene = Verteilen(i);
         ListeAktualisieren();
-        NummerWaehlen(notizen_, eigene);
+        NummerWaehlen(eigene);
         return;
     }
     // The form has saved it already.
@@ -292,7 +291,7 @@ void TNotizHauptFormular::Abschliessen(std::int32_t nummer, bool gespeichert) {
                                 : QStringLiteral("Ich habe eine Notiz von dir beantwortet!"));
     ListeAktualisieren();
     if (i >= 0 && neu)
-        NummerWaehlen(notizen_, nummer);
+        NummerWaehlen(nummer);
 }
 
 std::int32_t TNotizHauptFormular::Verteilen(int index) {
@@ -333,12 +332,12 @@ std::int32_t TNotizHauptFormular::Verteilen(int index) {
 }
 
 void TNotizHauptFormular::WichtigUmschalten() {
-    if (notizen_.Anzahl() == 0) {
+    const int i = GewaehlterIndex(notizen_);
+    if (i < 0) {
         Fehlerton();
         return;
     }
-    Melden(notizen_.SperrenUndSpeichern(Auswahl,
-                                        [](TNotiz& n) { n.Wichtig = n.Wichtig != 0 ? 0 : 1; }));
+    Melden(notizen_.SperrenUndSpeichern(i, [](TNotiz& n) { n.Wichtig = n.Wichtig != 0 ? 0 : 1; }));
     ListeAktualisieren();
 }
 
@@ -352,20 +351,25 @@ bool TNotizHauptFormular::Melden(const TStatus& st) {
 
 void TNotizHauptFormular::akLoeschenExecute() {
     const TAnwenderI& ich = anwender_.AktuellerAnwender();
-    if (notizen_.Eintrag(Auswahl).HV != ich.Nummer) {
+    const int gewaehlt = GewaehlterIndex(notizen_);
+    if (gewaehlt < 0) {
+        Fehlerton();
+        return;
+    }
+    if (notizen_.Eintrag(gewaehlt).HV != ich.Nummer) {
         Fehler(QStringLiteral("Die Notiz kann nur vom ihrem HV gelöscht werden!"));
         return;
     }
-    if (!Melden(notizen_.SperrenUndSpeichern(Auswahl, [](TNotiz& n) { n.Geloescht = 1; }))) {
+    if (!Melden(notizen_.SperrenUndSpeichern(gewaehlt, [](TNotiz& n) { n.Geloescht = 1; }))) {
         ListeAktualisieren();
         return;
     }
-    const TNotiz geloescht = notizen_.Eintrag(Auswahl);
+    const TNotiz geloescht = notizen_.Eintrag(gewaehlt);
     if (geloescht.HV != geloescht.Ersteller) {
         if (anwender_.AnwenderMitNummer(geloescht.Ersteller).Nummer == 0) {
             Fehler(QStringLiteral("Der Ersteller dieser Notiz wurde gelöscht!"));
         } else {
-            const QString text = notizen_.Text(Auswahl);
+            const QString text = notizen_.Text(gewaehlt);
             const QDateTime jetzt = QDateTime::currentDateTime();
             TNotiz& erledigt = notizen_.Neu();
             erledigt.Wichtig = 1;
@@ -399,7 +403,7 @@ void TNotizHauptFormular::FilterUmschalten(bool alleBenutzer) {
         ansicht_wichtige->setChecked(ich.NurWichtigeNotizen);
     }
     Auswahl = 0;
-    Wiederfinden = -1;
+    Wiederfinden = AmAnfang;
     const TStatus st = anwender_.AktuellenSpeichern();
     if (!st)
         Fehler(st.text());
@@ -432,7 +436,7 @@ void TNotizHauptFormular::TextdateiErstellen(bool alle) {
 
 bool TNotizHauptFormular::DarfSchliessen() {
     TAnwenderI& ich = anwender_.AktuellerAnwender();
-    if (notizen_.Anzahl() > 0 && Auswahl >= 0 && Auswahl < notizen_.Anzahl())
-        ich.LetzteNummer(TLetzteNummer::Notizen) = notizen_.Eintrag(Auswahl).Nummer;
+    if (const std::int32_t nummer = GewaehlteNummer(); nummer >= 0)
+        ich.LetzteNummer(TLetzteNummer::Notizen) = nummer;
     return TbListenFormular::DarfSchliessen();
 }

@@ -181,8 +181,17 @@ void TbListenFormular::SpaltenSetzen(const QStringList& titel) {
     breitenAusInhalt_ = true;
 }
 
-void TbListenFormular::ZeileHinzufuegen(QStringList werte) {
-    modell_.ZeileHinzufuegen(std::move(werte));
+void TbListenFormular::ZeileHinzufuegen(std::int32_t nummer, QStringList werte) {
+    modell_.ZeileHinzufuegen(nummer, std::move(werte));
+}
+
+bool TbListenFormular::NummerWaehlen(std::int32_t nummer) {
+    const int zeile = modell_.ZeileVon(nummer);
+    if (zeile < 0)
+        return false;
+    Auswahl = zeile;
+    AuswahlZeigen();
+    return true;
 }
 
 void TbListenFormular::ListeAktualisieren() {
@@ -191,6 +200,7 @@ void TbListenFormular::ListeAktualisieren() {
     for (int s = 0; s < modell_.columnCount(); ++s)
         breiten << kopf->sectionSize(s);
     const int gerollt = liEintraege->verticalScrollBar()->value();
+    const std::int32_t vorher = GewaehlteNummer();
 
     modell_.FuellenBeginnen();
     try {
@@ -215,8 +225,12 @@ void TbListenFormular::ListeAktualisieren() {
             kopf->resizeSection(s, breiten[s]);
     }
 
-    if (Wiederfinden != -1)
-        Auswahl = Wiederfinden;
+    const std::int32_t gesucht = Wiederfinden != -1 ? Wiederfinden : vorher;
+    Wiederfinden = -1;
+    if (gesucht == AmAnfang)
+        Auswahl = 0;
+    else if (const int zeile = modell_.ZeileVon(gesucht); gesucht >= 0 && zeile >= 0)
+        Auswahl = zeile;
     if (Auswahl > modell_.rowCount() - 1)
         Auswahl = modell_.rowCount() - 1;
     // A list that was empty and now has rows starts at the first one.

@@ -37,8 +37,11 @@ public:
         *akAktualisieren;
     QAction* Ansicht_Kalenderwoche = nullptr; // hidden unless the module offers it
 
-    int Auswahl = 0;                    // current row
-    int Wiederfinden = -1;              // row to select after the next fill, -1 = keep Auswahl
+    int Auswahl = 0; // current row
+    // The record to select after the next fill, by its number; -1: the one selected
+    // before the fill (or, when it is gone, the row where it stood); AmAnfang: the first.
+    static constexpr std::int32_t AmAnfang = -2;
+    std::int32_t Wiederfinden = -1;
     std::function<void()> Fortsetzung;  // runs once when the window is shown again
     std::function<void()> Fortsetzung2; // moves into Fortsetzung after that
     int Ergebnis = 0;                   // what the last child handed back
@@ -48,8 +51,20 @@ public:
 
     void ListeAktualisieren();
     void SpaltenSetzen(const QStringList& titel);
-    void ZeileHinzufuegen(QStringList werte);
+    // A row of the list: the record with this number. Rows are addressed by number, so
+    // their order need not be the store's.
+    void ZeileHinzufuegen(std::int32_t nummer, QStringList werte);
     int Zeilenzahl() const { return modell_.rowCount(); }
+    // The number of the selected row's record; -1 when no row is selected.
+    std::int32_t GewaehlteNummer() const { return modell_.Nummer(Auswahl); }
+    // Where the selected row's record is in `store`; -1 when no row is selected or the
+    // store no longer holds it.
+    template <class Store> int GewaehlterIndex(const Store& store) const {
+        const std::int32_t nummer = GewaehlteNummer();
+        return nummer < 0 ? -1 : store.IndexVon(nummer);
+    }
+    // Selects the row of the record with this number; false when the list has none.
+    bool NummerWaehlen(std::int32_t nummer);
     TListenModell& Modell() { return modell_; }
     // Opens `kind` as a child; `fortsetzung` runs once when this window is shown again.
     bool KindOeffnen(TGrundformular* kind, std::function<void()> fortsetzung);
@@ -78,14 +93,6 @@ public:
 
 protected:
     bool DarfSchliessen() override;
-    // Selects the row of the store's item with this number after a refresh.
-    template <class Store> void NummerWaehlen(Store& store, std::int32_t nummer) {
-        const int i = store.IndexVon(nummer);
-        if (i < 0 || i >= Zeilenzahl())
-            return;
-        Auswahl = i;
-        AuswahlZeigen();
-    }
     void showEvent(QShowEvent* e) override;
     bool eventFilter(QObject* o, QEvent* e) override;
     // The selection moved to `zeile` (also by a fill).
@@ -137,6 +144,6 @@ void TbListenFormular::Bearbeiten(Store& store, std::int32_t nummer, bool neu,
         }
         ListeAktualisieren();
         if (gespeichert)
-            NummerWaehlen(store, kopie->satz.Nummer);
+            NummerWaehlen(kopie->satz.Nummer);
     });
 }

@@ -4,16 +4,19 @@ void TListenModell::SpaltenSetzen(const QStringList& titel) {
     beginResetModel();
     titel_ = titel;
     zeilen_.clear();
+    nummern_.clear();
     endResetModel();
 }
 
 void TListenModell::Leeren() {
     if (imFuellen_) {
         zeilen_.clear();
+        nummern_.clear();
         return;
     }
     beginResetModel();
     zeilen_.clear();
+    nummern_.clear();
     endResetModel();
 }
 
@@ -21,6 +24,7 @@ void TListenModell::FuellenBeginnen() {
     beginResetModel();
     imFuellen_ = true;
     zeilen_.clear();
+    nummern_.clear();
 }
 
 void TListenModell::FuellenBeenden() {
@@ -28,15 +32,31 @@ void TListenModell::FuellenBeenden() {
     endResetModel();
 }
 
-void TListenModell::ZeileHinzufuegen(QStringList werte) {
+void TListenModell::ZeileHinzufuegen(std::int32_t nummer, QStringList werte) {
     if (imFuellen_) {
         zeilen_.push_back(std::move(werte));
+        nummern_.push_back(nummer);
         return;
     }
     const int n = static_cast<int>(zeilen_.size());
     beginInsertRows({}, n, n);
     zeilen_.push_back(std::move(werte));
+    nummern_.push_back(nummer);
     endInsertRows();
+}
+
+std::int32_t TListenModell::Nummer(int zeile) const {
+    if (zeile < 0 || zeile >= static_cast<int>(nummern_.size()))
+        return -1;
+    return nummern_[static_cast<std::size_t>(zeile)];
+}
+
+int TListenModell::ZeileVon(std::int32_t nummer) const {
+    for (std::size_t z = 0; z < nummern_.size(); ++z) {
+        if (nummern_[z] == nummer)
+            return static_cast<int>(z);
+    }
+    return -1;
 }
 
 int TListenModell::rowCount(const QModelIndex& p) const {

@@ -2,17 +2,19 @@
 
 #include <QAbstractTableModel>
 #include <QStringList>
+#include <cstdint>
 #include <vector>
 
-// The rows of a list window: plain texts per column. Modules fill it in their
-// ListeFuellen; a screen reader gets the whole row, with column titles, for any cell.
+// The rows of a list window: plain texts per column, and the number of the record each
+// row shows. Modules fill it in their ListeFuellen; a screen reader gets the whole row,
+// with column titles, for any cell.
 class TListenModell : public QAbstractTableModel {
 public:
     using QAbstractTableModel::QAbstractTableModel;
 
     void SpaltenSetzen(const QStringList& titel);
     void Leeren();
-    void ZeileHinzufuegen(QStringList werte);
+    void ZeileHinzufuegen(std::int32_t nummer, QStringList werte);
     void FuellenBeginnen();
     void FuellenBeenden();
 
@@ -23,9 +25,14 @@ public:
 
     QString Zeilentext(int zeile) const;
     const QStringList& Zeile(int zeile) const { return zeilen_[static_cast<std::size_t>(zeile)]; }
+    // The record number of a row; -1 for a row that is not there.
+    std::int32_t Nummer(int zeile) const;
+    // The row that shows the record with this number; -1 for none.
+    int ZeileVon(std::int32_t nummer) const;
 
 private:
     QStringList titel_;
     std::vector<QStringList> zeilen_;
+    std::vector<std::int32_t> nummern_;
     bool imFuellen_ = false;
 };
