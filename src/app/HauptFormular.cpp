@@ -71,19 +71,13 @@ THauptFormular::THauptFormular(TFensterliste& fensterliste, TAnwender& anwender)
 
     // "Datei": its own items before the base's "Beenden".
     QAction* beenden = Datei_Beenden;
-    Datei_Reorganisation = new QAction(QStringLiteral("Reorganisation"), this);
-    Datei_Reorganisation->setObjectName(QStringLiteral("Datei_Reorganisation"));
-    Datei_UpdateDatei = new QAction(QStringLiteral("Update-Datei erstellen"), this);
-    Datei_UpdateDatei->setObjectName(QStringLiteral("Datei_UpdateDatei"));
-    Datei_Info = new QAction(QStringLiteral("Info..."), this);
-    Datei_Info->setObjectName(QStringLiteral("Datei_Info"));
-    Datei_Minimieren = new QAction(QStringLiteral("Minimieren (ESC)"), this);
-    Datei_Minimieren->setObjectName(QStringLiteral("Datei_Minimieren"));
+    Datei_Reorganisation = NeueAktion("Datei_Reorganisation", QStringLiteral("Reorganisation"));
+    Datei_UpdateDatei = NeueAktion("Datei_UpdateDatei", QStringLiteral("Update-Datei erstellen"));
+    Datei_Info = NeueAktion("Datei_Info", QStringLiteral("Info..."), {}, [this] { InfoZeigen(); });
+    Datei_Minimieren = NeueAktion("Datei_Minimieren", QStringLiteral("Minimieren (ESC)"), {},
+                                  [this] { Minimieren(); });
     Hauptmenue_Datei->insertActions(
         beenden, {Datei_Reorganisation, Datei_UpdateDatei, Datei_Info, Datei_Minimieren});
-
-    Verbinden(Datei_Info, [this] { InfoZeigen(); });
-    Verbinden(Datei_Minimieren, [this] { Minimieren(); });
 
     QAction* vorFenster = Hauptmenue_Fenster->menuAction();
     Hauptmenue_Extras = new QMenu(QStringLiteral("E&xtras"), this);

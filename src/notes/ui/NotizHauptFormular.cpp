@@ -38,42 +38,37 @@ TNotizHauptFormular::TNotizHauptFormular(TFensterliste& fensterliste, TNotizen& 
     Benutzer = &anwender_;
 
     const bool admin = anwender_.AktuellerAnwender().Admin != 0;
-    Datei_Textdatei = new QAction(QStringLiteral("Textdatei erstellen"), this);
-    Datei_Textdatei->setObjectName(QStringLiteral("Datei_Textdatei"));
-    Datei_TextdateiFuerAlle = new QAction(QStringLiteral("Textdatei für alle Notizen"), this);
-    Datei_TextdateiFuerAlle->setObjectName(QStringLiteral("Datei_TextdateiFuerAlle"));
+    Datei_Textdatei = NeueAktion("Datei_Textdatei", QStringLiteral("Textdatei erstellen"), {},
+                                 [this] { TextdateiErstellen(false); });
+    Datei_TextdateiFuerAlle =
+        NeueAktion("Datei_TextdateiFuerAlle", QStringLiteral("Textdatei für alle Notizen"), {},
+                   [this] { TextdateiErstellen(true); });
     Datei_TextdateiFuerAlle->setVisible(admin);
     Datei_TextdateiFuerAlle->setEnabled(admin);
     Hauptmenue_Datei->insertActions(Datei_Beenden, {Datei_Textdatei, Datei_TextdateiFuerAlle});
-    Verbinden(Datei_Textdatei, [this] { TextdateiErstellen(false); });
-    Verbinden(Datei_TextdateiFuerAlle, [this] { TextdateiErstellen(true); });
 
-    Eintraege_beantworten = new QAction(QStringLiteral("Beantworten"), this);
-    Eintraege_beantworten->setObjectName(QStringLiteral("Eintraege_beantworten"));
-    Eintraege_beantworten->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_R));
-    eintraege_wichtig = new QAction(QStringLiteral("als (un)wichtig kennzeichnen"), this);
-    eintraege_wichtig->setObjectName(QStringLiteral("eintraege_wichtig"));
-    eintraege_wichtig->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_W));
+    Eintraege_beantworten =
+        NeueAktion("Eintraege_beantworten", QStringLiteral("Beantworten"),
+                   QKeySequence(Qt::CTRL | Qt::Key_R), [this] { Beantworten(); });
+    eintraege_wichtig =
+        NeueAktion("eintraege_wichtig", QStringLiteral("als (un)wichtig kennzeichnen"),
+                   QKeySequence(Qt::CTRL | Qt::Key_W), [this] { WichtigUmschalten(); });
     Hauptmenue_Eintraege->addActions({Eintraege_beantworten, eintraege_wichtig});
-    addActions({Eintraege_beantworten, eintraege_wichtig});
-    Verbinden(Eintraege_beantworten, [this] { Beantworten(); });
-    Verbinden(eintraege_wichtig, [this] { WichtigUmschalten(); });
     akKopieren->setVisible(false);
     akKopieren->setEnabled(false);
 
     const TAnwenderI& ich = anwender_.AktuellerAnwender();
-    ansicht_wichtige = new QAction(QStringLiteral("Nur wichtige"), this);
-    ansicht_wichtige->setObjectName(QStringLiteral("ansicht_wichtige"));
+    ansicht_wichtige = NeueAktion("ansicht_wichtige", QStringLiteral("Nur wichtige"), {},
+                                  [this] { FilterUmschalten(false); });
     ansicht_wichtige->setCheckable(true);
     ansicht_wichtige->setChecked(ich.NurWichtigeNotizen);
-    Ansicht_NotizenAllerBenutzer = new QAction(QStringLiteral("Notizen aller Benutzer"), this);
-    Ansicht_NotizenAllerBenutzer->setObjectName(QStringLiteral("Ansicht_NotizenAllerBenutzer"));
+    Ansicht_NotizenAllerBenutzer =
+        NeueAktion("Ansicht_NotizenAllerBenutzer", QStringLiteral("Notizen aller Benutzer"), {},
+                   [this] { FilterUmschalten(true); });
     Ansicht_NotizenAllerBenutzer->setCheckable(true);
     Ansicht_NotizenAllerBenutzer->setChecked(ich.NotizenAlle);
     Hauptmenue_Ansicht->insertActions(akAktualisieren,
                                       {ansicht_wichtige, Ansicht_NotizenAllerBenutzer});
-    Verbinden(ansicht_wichtige, [this] { FilterUmschalten(false); });
-    Verbinden(Ansicht_NotizenAllerBenutzer, [this] { FilterUmschalten(true); });
 
     exportordner_ =
         QSettings()

@@ -5,6 +5,7 @@
 #include "access/Sound.h"
 #include "shell/Programmwerte.h"
 
+#include <QAction>
 #include <QCloseEvent>
 #include <QMenuBar>
 #include <QScreen>
@@ -58,6 +59,18 @@ void TGrundformular::statusWeg() {
 
 void TGrundformular::Verbinden(QAction* aktion, std::function<void()> tun) {
     connect(aktion, &QAction::triggered, this, [tun = std::move(tun)] { Abgesichert(tun); });
+}
+
+QAction* TGrundformular::NeueAktion(const char* name, const QString& text,
+                                    const QKeySequence& taste, std::function<void()> tun) {
+    auto* a = new QAction(text, this);
+    a->setObjectName(QString::fromLatin1(name));
+    if (!taste.isEmpty())
+        a->setShortcut(taste);
+    addAction(a);
+    if (tun)
+        Verbinden(a, std::move(tun));
+    return a;
 }
 
 bool TGrundformular::event(QEvent* e) {

@@ -2,6 +2,7 @@
 
 #include "store/Umgebung.h"
 
+#include <QKeySequence>
 #include <QMainWindow>
 #include <functional>
 
@@ -36,6 +37,11 @@ public:
     // Connects `aktion` to `tun` through the guard of the window framework: a store
     // error shows its message and the window stays usable.
     void Verbinden(QAction* aktion, std::function<void()> tun);
+    // A new action of this window, named `name` for tests and the screen reader's
+    // tools, with its key (which works wherever the focus is in the window) and, when
+    // given, what it does (through the guard, as Verbinden).
+    QAction* NeueAktion(const char* name, const QString& text, const QKeySequence& taste = {},
+                        std::function<void()> tun = {});
 
     // What the parent gets when this window closes: 1 saved with changes, 2 not.
     int ModalResult() const { return modalResult_; }

@@ -19,20 +19,6 @@
 #include <QTreeView>
 #include <QVBoxLayout>
 
-namespace {
-
-QAction* aktion(QWidget* fenster, const char* name, const QString& text,
-                const QKeySequence& taste) {
-    auto* a = new QAction(text, fenster);
-    a->setObjectName(QString::fromLatin1(name));
-    if (!taste.isEmpty())
-        a->setShortcut(taste);
-    fenster->addAction(a);
-    return a;
-}
-
-} // namespace
-
 TbListenFormular::TbListenFormular(TFensterliste& fensterliste) : TGrundformular(fensterliste) {
     auto* mitte = new QWidget(this);
     auto* spalte = new QVBoxLayout(mitte);
@@ -66,19 +52,17 @@ TbListenFormular::TbListenFormular(TFensterliste& fensterliste) : TGrundformular
     spalte->addWidget(LbStatus1);
     setCentralWidget(mitte);
 
-    akNeu = aktion(this, "akNeu", QStringLiteral("Neu"), QKeySequence(Qt::CTRL | Qt::Key_N));
-    akAendern = aktion(this, "akAendern", QStringLiteral("Ändern"), QKeySequence(Qt::Key_Return));
+    akNeu = NeueAktion("akNeu", QStringLiteral("Neu"), QKeySequence(Qt::CTRL | Qt::Key_N));
+    akAendern = NeueAktion("akAendern", QStringLiteral("Ändern"), QKeySequence(Qt::Key_Return));
     akAendern->setShortcuts({QKeySequence(Qt::Key_Return), QKeySequence(Qt::Key_Enter)});
-    akKopieren = aktion(this, "akKopieren", QStringLiteral("Kopieren"),
-                        QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_N));
-    akLoeschen =
-        aktion(this, "akLoeschen", QStringLiteral("Löschen"), QKeySequence(Qt::Key_Delete));
-    akSuchen =
-        aktion(this, "akSuchen", QStringLiteral("Suchen"), QKeySequence(Qt::CTRL | Qt::Key_F));
+    akKopieren = NeueAktion("akKopieren", QStringLiteral("Kopieren"),
+                            QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_N));
+    akLoeschen = NeueAktion("akLoeschen", QStringLiteral("Löschen"), QKeySequence(Qt::Key_Delete));
+    akSuchen = NeueAktion("akSuchen", QStringLiteral("Suchen"), QKeySequence(Qt::CTRL | Qt::Key_F));
     akWeitersuchen =
-        aktion(this, "akWeitersuchen", QStringLiteral("Weitersuchen"), QKeySequence(Qt::Key_F3));
+        NeueAktion("akWeitersuchen", QStringLiteral("Weitersuchen"), QKeySequence(Qt::Key_F3));
     akAktualisieren =
-        aktion(this, "akAktualisieren", QStringLiteral("Aktualisieren"), QKeySequence(Qt::Key_F5));
+        NeueAktion("akAktualisieren", QStringLiteral("Aktualisieren"), QKeySequence(Qt::Key_F5));
     Verbinden(akNeu, [this] { EintragNeu(); });
     // Change, copy and delete need a record: on an empty list only the error sound.
     Verbinden(akAendern, [this] { mitEintrag([this] { EintragAendern(); }); });
