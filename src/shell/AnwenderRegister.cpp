@@ -26,11 +26,7 @@ TPruefergebnis anwenderPruefen(const TStoreUmgebung& u) {
     constexpr qsizetype groesse = sizeof(AnwenderSatz);
     QStringList fehler;
     if (alle.size() % groesse != 0)
-        fehler << QStringLiteral(
-                      "%1 Bytes sind keine ganze Zahl von Sätzen zu %2 Bytes (%3 Bytes zu viel)")
-                      .arg(alle.size())
-                      .arg(groesse)
-                      .arg(alle.size() % groesse);
+        fehler << KeineGanzenSaetze(alle.size(), groesse);
     const qsizetype n = alle.size() / groesse;
     if (n > TAnwender::Groesste)
         fehler << QStringLiteral("%1 Anwender, höchstens %2 sind möglich")
@@ -65,12 +61,7 @@ TPruefergebnis anwenderPruefen(const TStoreUmgebung& u) {
             fehler << QStringLiteral("das Kürzel %1 gibt es mehrmals").arg(k);
         kuerzel << k;
     }
-    if (fehler.isEmpty()) {
-        e.zusammenfassung = QStringLiteral("in Ordnung (%1 Anwender)").arg(n);
-    } else {
-        e.ok = false;
-        e.zusammenfassung = QStringLiteral("FEHLER: ") + fehler.join(QStringLiteral("; "));
-    }
+    Befund(e, fehler, QStringLiteral("in Ordnung (%1 Anwender)").arg(n));
     return e;
 }
 

@@ -25,9 +25,7 @@ TPruefergebnis vorlagenPruefen(const TStoreUmgebung& u) {
     constexpr qsizetype groesse = sizeof(VorlageSatz);
     QStringList fehler;
     if (saetze.size() % groesse != 0)
-        fehler << QStringLiteral("%1 Bytes sind keine ganze Zahl von Sätzen zu %2 Bytes")
-                      .arg(saetze.size())
-                      .arg(groesse);
+        fehler << KeineGanzenSaetze(saetze.size(), groesse);
     QStringList namen;
     const qsizetype n = saetze.size() / groesse;
     for (qsizetype i = 0; i < n; ++i) {
@@ -46,12 +44,7 @@ TPruefergebnis vorlagenPruefen(const TStoreUmgebung& u) {
             fehler << QStringLiteral("den Namen %1 gibt es mehrmals").arg(name);
         namen << name;
     }
-    if (fehler.isEmpty()) {
-        e.zusammenfassung = QStringLiteral("in Ordnung (%1 Vorlagen)").arg(n);
-    } else {
-        e.ok = false;
-        e.zusammenfassung = QStringLiteral("FEHLER: ") + fehler.join(QStringLiteral("; "));
-    }
+    Befund(e, fehler, QStringLiteral("in Ordnung (%1 Vorlagen)").arg(n));
     return e;
 }
 

@@ -16,6 +16,21 @@ struct TPruefergebnis {
     QString zusammenfassung; // one line
 };
 
+// The finding for a record file of `groesse` bytes that is not whole records.
+inline QString KeineGanzenSaetze(qsizetype groesse, qsizetype satzgroesse) {
+    return QStringLiteral(
+               "%1 Bytes sind keine ganze Zahl von Sätzen zu %2 Bytes (%3 Bytes zu viel)")
+        .arg(groesse)
+        .arg(satzgroesse)
+        .arg(groesse % satzgroesse);
+}
+
+// Sets the verdict: `gut` when nothing was found, else every finding in one line.
+inline void Befund(TPruefergebnis& e, const QStringList& fehler, const QString& gut) {
+    e.ok = fehler.isEmpty();
+    e.zusammenfassung = e.ok ? gut : QStringLiteral("FEHLER: ") + fehler.join(QStringLiteral("; "));
+}
+
 template <class Item>
 TPruefergebnis RegisterPruefen(const TStoreUmgebung& u, const TRegisterArt& art) {
     using Satz = typename Item::Satz;
@@ -49,13 +64,8 @@ TPruefergebnis RegisterPruefen(const TStoreUmgebung& u, const TRegisterArt& art)
     }
 
     QStringList fehler;
-    if (alle.size() % groesse != 0) {
-        fehler << QStringLiteral(
-                      "%1 Bytes sind keine ganze Zahl von Sätzen zu %2 Bytes (%3 Bytes zu viel)")
-                      .arg(alle.size())
-                      .arg(groesse)
-                      .arg(alle.size() % groesse);
-    }
+    if (alle.size() % groesse != 0)
+        fehler << KeineGanzenSaetze(alle.size(), groesse);
     const qsizetype n = alle.size() / groesse;
     int falscheNummer = 0, falscherVerweis = 0;
     QString ersteNummer, ersterVerweis;
@@ -85,14 +95,9 @@ TPruefergebnis RegisterPruefen(const TStoreUmgebung& u, const TRegisterArt& art)
                       .arg(falscherVerweis)
                       .arg(ersterVerweis);
 
-    if (fehler.isEmpty()) {
-        e.zusammenfassung =
-            mitTexten
-                ? QStringLiteral("in Ordnung (%1 Sätze, %2 Bytes Text)").arg(n).arg(textGroesse)
-                : QStringLiteral("in Ordnung (%1 Sätze)").arg(n);
-    } else {
-        e.ok = false;
-        e.zusammenfassung = QStringLiteral("FEHLER: ") + fehler.join(QStringLiteral("; "));
-    }
+    Befund(e, fehler,
+           mitTexten
+               ? QStringLiteral("in Ordnung (%1 Sätze, %2 Bytes Text)").arg(n).arg(textGroesse)
+               : QStringLiteral("in Ordnung (%1 Sätze)").arg(n));
     return e;
 }
