@@ -10,6 +10,7 @@ PAKETE=(
     libsdl2-mixer-dev espeak-ng sox
     libsodium-dev
     libx11-dev libxtst-dev xvfb xauth xdotool
+    orca at-spi2-core python3-pyatspi dbus dbus-x11
 )
 
 fehlend=()

@@ -10,6 +10,7 @@
 #include "shell/ui/Absicherung.h"
 #include "shell/ui/Fensterliste.h"
 #include "shell/ui/Meldungen.h"
+#include "shell/ui/Zeilenansage.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -56,6 +57,7 @@ THauptFormular::THauptFormular(TFensterliste& fensterliste, TAnwender& anwender)
     liAuswahl->setSelectionBehavior(QAbstractItemView::SelectRows);
     liAuswahl->setAllColumnsShowFocus(true);
     liAuswahl->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    TZeilenansage::Einrichten(liAuswahl);
     meStatus = new TMSMemo(mitte);
     meStatus->setObjectName(QStringLiteral("meStatus"));
     meStatus->setAccessibleName(QStringLiteral("Status"));

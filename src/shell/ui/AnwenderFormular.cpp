@@ -3,6 +3,7 @@
 #include "Absicherung.h"
 #include "AnwendereigenschaftenFormular.h"
 #include "Meldungen.h"
+#include "Zeilenansage.h"
 #include "access/Sound.h"
 #include "shell/Anwender.h"
 
@@ -26,6 +27,7 @@ TAnwenderFormular::TAnwenderFormular(QWidget* eltern, TAnwender& anwender, bool 
     liAnwender->setAllColumnsShowFocus(true);
     lb->setBuddy(liAnwender);
     liAnwender->setAccessibleName(QStringLiteral("Anwender"));
+    TZeilenansage::Einrichten(liAnwender);
     Inhalt()->addWidget(lb);
     Inhalt()->addWidget(liAnwender, 1);
     auto* knoepfe = new QHBoxLayout();

@@ -1,5 +1,6 @@
 #include "AnwenderWaehlenFormular.h"
 
+#include "Zeilenansage.h"
 #include "shell/Anwender.h"
 
 #include <QHeaderView>
@@ -38,6 +39,7 @@ TAnwenderWaehlenFormular::TAnwenderWaehlenFormular(QWidget* eltern, TAnwender& a
     liAnwender->setAllColumnsShowFocus(true);
     lbAnwender->setBuddy(liAnwender);
     liAnwender->setAccessibleName(lbAnwender->text());
+    TZeilenansage::Einrichten(liAnwender);
     Inhalt()->addWidget(lbAnwender);
     Inhalt()->addWidget(liAnwender, 1);
     KnoepfeSetzen(anmelden ? QStringLiteral("Anmelden") : QStringLiteral("Ok"),

@@ -1,6 +1,7 @@
 #include "AnwendereigenschaftenFormular.h"
 
 #include "Meldungen.h"
+#include "Zeilenansage.h"
 #include "shell/Anwender.h"
 #include "shell/Module.h"
 
@@ -50,6 +51,7 @@ TAnwendereigenschaftenFormular::TAnwendereigenschaftenFormular(QWidget* eltern, 
     liModule->setObjectName(QStringLiteral("liModule"));
     lbModule->setBuddy(liModule);
     liModule->setAccessibleName(QStringLiteral("Module"));
+    TZeilenansage::Einrichten(liModule);
     Inhalt()->addWidget(lbModule);
     Inhalt()->addWidget(liModule, 1);
 

@@ -3,6 +3,7 @@
 #include "Absicherung.h"
 #include "Fensterliste.h"
 #include "Meldungen.h"
+#include "Zeilenansage.h"
 #include "access/Sound.h"
 #include "access/ui/MSMemo.h"
 #include "shell/Anwender.h"
@@ -28,6 +29,7 @@ TbListenFormular::TbListenFormular(TFensterliste& fensterliste) : TGrundformular
     liEintraege->setObjectName(QStringLiteral("liEintraege"));
     liEintraege->setAccessibleName(QStringLiteral("Einträge"));
     liEintraege->setModel(&modell_);
+    zeilenansage_ = TZeilenansage::Einrichten(liEintraege);
     liEintraege->setRootIsDecorated(false);
     liEintraege->setItemsExpandable(false);
     liEintraege->setUniformRowHeights(true);
@@ -231,6 +233,8 @@ void TbListenFormular::AuswahlZeigen() {
         liEintraege->selectionModel()->setCurrentIndex(i, QItemSelectionModel::ClearAndSelect |
                                                               QItemSelectionModel::Rows);
         liEintraege->scrollTo(i, QAbstractItemView::EnsureVisible);
+        // The blocked signals kept the list from telling a screen reader the new row.
+        zeilenansage_->Vormerken();
     }
     if (isVisible())
         liEintraege->setFocus();

@@ -15,6 +15,7 @@ class QTimer;
 class QToolBar;
 class QTreeView;
 class TMSMemo;
+class TZeilenansage;
 
 // The base of every register's list window: the list, the text of the selected record,
 // a position line, the toolbar and the actions new, change, copy, delete, search,
@@ -105,6 +106,7 @@ private:
     void suchenAusfuehren(bool vonAnfang);
 
     TListenModell modell_;
+    TZeilenansage* zeilenansage_ = nullptr;
     bool breitenAusInhalt_ = true;
 };
 

@@ -3,6 +3,7 @@
 #include "Absicherung.h"
 #include "Meldungen.h"
 #include "VorlageneigenschaftenFormular.h"
+#include "Zeilenansage.h"
 #include "access/Sound.h"
 #include "shell/Vorlagen.h"
 
@@ -27,6 +28,7 @@ TVorlagenFormular::TVorlagenFormular(QWidget* eltern, TVorlagen& vorlagen)
     liVorlagen->setAllColumnsShowFocus(true);
     lb->setBuddy(liVorlagen);
     liVorlagen->setAccessibleName(QStringLiteral("Vorlagen"));
+    TZeilenansage::Einrichten(liVorlagen);
     Inhalt()->addWidget(lb);
     Inhalt()->addWidget(liVorlagen, 2);
     auto* lbText = new QLabel(QStringLiteral("Te&xt:"), this);

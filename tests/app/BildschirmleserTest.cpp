@@ -1,0 +1,163 @@
+// The whole program under the real screen reader: what Orca says when the user arrives
+// in a list. Entering the sign-in, the main window and the notes window must name the
+// selected row at once, not only the list ("tree"); so must coming back to a list when
+// a form or window over it closes. tests/hilfe/orca_listen.py runs Xvfb, a private
+// D-Bus session, AT-SPI, Orca and the program, sends the keys and reports the speech.
+
+#include "hilfe/TestHilfe.h"
+#include "notes/Notizen.h"
+#include "shell/Anwender.h"
+#include "shell/Festeinstellungen.h"
+
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <cstdio>
+#include <gtest/gtest.h>
+
+namespace {
+
+// What Orca said in one step of the run, one utterance a line.
+struct TSchritt {
+    QString name;
+    QStringList gesagt;
+};
+
+std::string Mitschrift(const QList<TSchritt>& schritte) {
+    QString s;
+    for (const TSchritt& t : schritte)
+        s += QStringLiteral("[%1]\n  %2\n").arg(t.name, t.gesagt.join(QStringLiteral("\n  ")));
+    return s.toStdString();
+}
+
+bool Sagt(const TSchritt& schritt, const QString& text) {
+    for (const QString& g : schritt.gesagt) {
+        if (g.contains(text))
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+TEST(Bildschirmleser, NenntDieAktuelleZeileBeimBetretenJederListe) {
+    QTemporaryDir heim;
+    ASSERT_TRUE(heim.isValid());
+    const QString wurzel = heim.path() + "/mandant/";
+    const QString daten = wurzel + "daten/";
+    QDir().mkpath(daten);
+    // The home the tool copies into its own: the installation's letterhead.
+    const QString vorlage = heim.path() + "/heim";
+    QDir().mkpath(vorlage + "/Documents/Kestrel/Tavrion");
+    ASSERT_TRUE(QFile::copy(QStringLiteral(TAVRION_QUELLE "/share/demo/Tavrion.stf"),
+                            vorlage + "/Documents/Kestrel/Tavrion/Tavrion.stf"));
+    ASSERT_TRUE(MandantAnlegen(wurzel, QStringLiteral("Sehhilfe Nord")).ok());
+    {
+        auto u = TStoreUmgebung::fuer(daten);
+        TAnwender anwender(u);
+        anwender.Laden();
+        // Two users, both with the notes; the first is selected at sign-in.
+        for (const auto& [kuerzel, name] : {std::pair{"A", "Anna"}, std::pair{"B", "Bea"}}) {
+            TAnwenderI* a = anwender.Neu();
+            a->Kuerzel.setzen(QString::fromLatin1(kuerzel));
+            a->Spitzname.setzen(QString::fromLatin1(name));
+            std::fill(std::begin(a->Module), std::end(a->Module), 255);
+            a->Module[0] = 0;
+        }
+        ASSERT_TRUE(anwender.AlleSpeichern());
+        // Anna's notes list shows the important notes to her: one from Bea.
+        TNotizen notizen(u, {});
+        TNotiz& n = notizen.Neu();
+        n.Ersteller = 2;
+        n.HV = 1;
+        n.Wichtig = 1;
+        n.Zeitstempel = 46371.5;
+        notizen.TextSetzen(notizen.LetzterIndex(), QStringLiteral("Rückruf bei Kunde Meier"));
+        ASSERT_TRUE(notizen.Speichern(notizen.LetzterIndex()));
+    }
+
+    // Each step waits until Orca has been quiet for a while; '@SECS' is a minimum on top
+    // for windows that take a moment to open under the sanitizers.
+    const QStringList schritte = {
+        QStringLiteral("Return@2"), // sign in: the main window
+        QStringLiteral("n@2"),      // the notes
+        QStringLiteral("Return@2"), // the selected note's form
+        QStringLiteral("Escape@2"), // back in the notes list
+        QStringLiteral("F5@2"),     // the list filled anew
+        QStringLiteral("Escape@2"), // back in the main window
+    };
+    QStringList argumente = {QStringLiteral(TAVRION_QUELLE "/tests/hilfe/orca_listen.py"),
+                             "--json",
+                             "--hide-keys",
+                             "--settle",
+                             "1.5",
+                             "--start-wait",
+                             "3",
+                             "--max-wait",
+                             "12",
+                             "--timeout",
+                             "150",
+                             "--home-from",
+                             vorlage};
+    for (const QString& s : schritte)
+        argumente << "-s" << s;
+    // TAVRION_ORCA_PROTOKOLL=DIR keeps Orca's debug log and the program's output there.
+    if (const QString behalten = qEnvironmentVariable("TAVRION_ORCA_PROTOKOLL");
+        !behalten.isEmpty())
+        argumente << "--keep" << behalten;
+    argumente << "--" << QStringLiteral(TAVRION_BIN "/tavrion") << "PFAD:" + wurzel;
+
+    QProcess lauscher;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    // No sound device on a test machine: the program runs on SDL's silent driver.
+    env.insert("TAVRION_STUMM", "1");
+    env.insert("SDL_AUDIODRIVER", "dummy");
+    lauscher.setProcessEnvironment(env);
+    lauscher.start(QStringLiteral("/usr/bin/python3"), argumente);
+    ASSERT_TRUE(lauscher.waitForStarted(10000)) << "/usr/bin/python3 fehlt";
+    ASSERT_TRUE(lauscher.waitForFinished(170000)) << "orca_listen.py endet nicht";
+    const QByteArray fehler = lauscher.readAllStandardError();
+    ASSERT_EQ(lauscher.exitCode(), 0)
+        << "Orca oder das Programm kam nicht hoch (scripts/setup.sh installiert orca, "
+           "at-spi2-core, python3-pyatspi, dbus, xvfb, xdotool):\n"
+        << fehler.toStdString();
+
+    QJsonParseError f;
+    const QJsonDocument doc = QJsonDocument::fromJson(lauscher.readAllStandardOutput(), &f);
+    ASSERT_EQ(f.error, QJsonParseError::NoError) << f.errorString().toStdString();
+    QList<TSchritt> lauf;
+    for (const QJsonValue s : doc.object().value("steps").toArray()) {
+        TSchritt t{s.toObject().value("step").toString(), {}};
+        for (const QJsonValue a : s.toObject().value("utterances").toArray())
+            t.gesagt << a.toObject().value("text").toString();
+        lauf << t;
+    }
+    std::printf("%s", Mitschrift(lauf).c_str());
+    ASSERT_EQ(lauf.size(), schritte.size() + 1) << Mitschrift(lauf) << fehler.toStdString();
+
+    // The rows as the lists hand them to a screen reader, column titles included: only
+    // the selected row itself says it so, no label or memo of the window.
+    const QString anwenderzeile = QStringLiteral("Kürzel: A, Name: Anna");
+    const QString modulzeile = QStringLiteral("Notiz-Zettel, Taste N");
+    const QString notizzeile = QStringLiteral("ER: B, Wi: x, Text: Rückruf bei Kunde Meier");
+    const struct {
+        int schritt;
+        QString zeile;
+        const char* wo;
+    } erwartet[] = {
+        {0, anwenderzeile, "Anmeldung geöffnet"},
+        {1, modulzeile, "Hauptfenster geöffnet"},
+        {2, notizzeile, "Notizen geöffnet"},
+        {4, notizzeile, "Notiz geschlossen, zurück in der Liste"},
+        {5, notizzeile, "Liste mit F5 neu gefüllt"},
+        {6, modulzeile, "Notizen geschlossen, zurück im Hauptfenster"},
+    };
+    for (const auto& e : erwartet) {
+        EXPECT_TRUE(Sagt(lauf[e.schritt], e.zeile))
+            << e.wo << ": Orca nennt \"" << e.zeile.toStdString() << "\" nicht (Mitschrift oben)";
+    }
+}
