@@ -3,9 +3,13 @@
 #include "Windows1252.h"
 #include "Zaehler.h"
 
+#include <QFile>
 #include <algorithm>
+#include <chrono>
 #include <cstring>
 #include <limits>
+#include <sys/stat.h>
+#include <thread>
 
 namespace {
 // Bytes at the end of the known memo copy that must still be there, unchanged,
@@ -179,5 +183,27 @@ void TSortableCollection::FeldSortieren(void* feld, int anzahl, std::size_t groe
         if (i >= bis)
             break;
         von = i;
+    }
+}
+
+TDatei TSortableCollection::OeffnenUndSperren(TSperrbereich bereich, bool exklusiv) const {
+    const auto ende = std::chrono::steady_clock::now() + umgebung_->wartezeit;
+    for (;;) {
+        const QString pfad = DatPfad();
+        TDatei d = TDatei::oeffnen(pfad, TDatei::Modus::LesenSchreiben, umgebung_->wartezeit);
+        d.sperren(bereich, exklusiv, umgebung_->wartezeit);
+        const TDatei::Kennung k = d.kennung();
+        struct stat st {};
+        if (::stat(QFile::encodeName(pfad).constData(), &st) == 0 &&
+            static_cast<std::uint64_t>(st.st_ino) == k.knoten &&
+            static_cast<std::uint64_t>(st.st_dev) == k.geraet)
+            return d;
+        if (std::chrono::steady_clock::now() >= ende)
+            throw StoreFehler(FehlerArt::Belegt,
+                              QStringLiteral("Die Datei \"%1\" wird gerade von einem anderen "
+                                             "Arbeitsplatz ersetzt. Bitte versuch es gleich noch "
+                                             "einmal.")
+                                  .arg(pfad));
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
 }

@@ -65,6 +65,11 @@ protected:
     void NeuLadenErzwingen() { gemerkterZaehler_ = -1; }
     // Forgets the memo copy (after the memo file was replaced).
     void TextpufferVerwerfen();
+    // Opens the record file and takes the lock, then makes sure the path still names the
+    // file that was locked: a register whose file is replaced whole renames a new file
+    // into place, and a lock on the old one protects nothing. Throws Belegt when the file
+    // is being replaced for longer than the waiting time.
+    TDatei OeffnenUndSperren(TSperrbereich bereich, bool exklusiv) const;
 
 private:
     std::shared_ptr<const TStoreUmgebung> umgebung_;
