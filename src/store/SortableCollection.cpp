@@ -144,48 +144,6 @@ TSortableCollection::TextVerweis TSortableCollection::BytesAnhaengen(const QByte
     return v;
 }
 
-int TSortableCollection::ElementeVergleichen(const void*, int, int) const {
-    return 0;
-}
-
-void TSortableCollection::ElementeTauschen(void* feld, std::size_t groesse, int i, int j) const {
-    auto* a = static_cast<unsigned char*>(feld) + static_cast<std::size_t>(i) * groesse;
-    auto* b = static_cast<unsigned char*>(feld) + static_cast<std::size_t>(j) * groesse;
-    for (std::size_t k = 0; k < groesse; ++k)
-        std::swap(a[k], b[k]);
-}
-
-void TSortableCollection::FeldSortieren(void* feld, int anzahl, std::size_t groesse, int von,
-                                        int bis) const {
-    if (anzahl == 0)
-        return;
-    for (;;) {
-        int i = von;
-        int j = bis;
-        int p = (von + bis) / 2;
-        do {
-            while (ElementeVergleichen(feld, i, p) < 0)
-                ++i;
-            while (ElementeVergleichen(feld, j, p) > 0)
-                --j;
-            if (i <= j) {
-                ElementeTauschen(feld, groesse, i, j);
-                if (p == i)
-                    p = j;
-                else if (p == j)
-                    p = i;
-                ++i;
-                --j;
-            }
-        } while (i <= j);
-        if (von < j)
-            FeldSortieren(feld, anzahl, groesse, von, j);
-        if (i >= bis)
-            break;
-        von = i;
-    }
-}
-
 TDatei TSortableCollection::OeffnenUndSperren(TSperrbereich bereich, bool exklusiv) const {
     const auto ende = std::chrono::steady_clock::now() + umgebung_->wartezeit;
     for (;;) {

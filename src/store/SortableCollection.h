@@ -44,10 +44,6 @@ public:
     TextVerweis BytesAnhaengen(const QByteArray& bytes);
     const QByteArray& Textpuffer() const { return textpuffer_; }
 
-    virtual int ElementeVergleichen(const void* feld, int i, int j) const;
-    void ElementeTauschen(void* feld, std::size_t groesse, int i, int j) const;
-    void FeldSortieren(void* feld, int anzahl, std::size_t groesse, int von, int bis) const;
-
     IStatusEmpfaenger* Besitzer() const { return besitzer_; }
     void setBesitzer(IStatusEmpfaenger* b) { besitzer_ = b; }
     const TStoreUmgebung& umgebung() const { return *umgebung_; }
