@@ -6,18 +6,12 @@
 #include "store/Datei.h"
 #include "store/Migration.h"
 
-#include <QFile>
 #include <algorithm>
-#include <chrono>
 #include <cstring>
 #include <optional>
-#include <sys/stat.h>
-#include <thread>
 #include <vector>
 
 namespace {
-
-constexpr std::int64_t Groesse = sizeof(AnwenderSatz);
 
 // One field of the record for merging; `verwaltung`: the administration decides it,
 // otherwise the user himself changes it through his windows and settings.
@@ -139,42 +133,6 @@ void zusammenfuehren(AnwenderSatz& datei, const AnwenderSatz& unser, const Anwen
     }
 }
 
-std::uint64_t knoten(const QString& pfad, bool* da) {
-    struct stat st {};
-    *da = ::stat(QFile::encodeName(pfad).constData(), &st) == 0;
-    return *da ? static_cast<std::uint64_t>(st.st_ino) ^
-                     (static_cast<std::uint64_t>(st.st_dev) << 40)
-               : 0;
-}
-
-// Opens the user file and takes the lock; then makes sure the path still names the
-// file that was locked, since a whole-file rewrite renames a new file into place and
-// a lock on the old one protects nothing.
-TDatei oeffnenUndSperren(const TStoreUmgebung& u, const QString& pfad, TSperrbereich bereich,
-                         bool exklusiv) {
-    const auto ende = std::chrono::steady_clock::now() + u.wartezeit;
-    for (;;) {
-        TDatei d = TDatei::oeffnen(pfad, TDatei::Modus::LesenSchreiben, u.wartezeit);
-        d.sperren(bereich, exklusiv, u.wartezeit);
-        const TDatei::Kennung k = d.kennung();
-        bool da = false;
-        const std::uint64_t jetzt = knoten(pfad, &da);
-        if (da && jetzt == (k.knoten ^ (k.geraet << 40)))
-            return d;
-        if (std::chrono::steady_clock::now() >= ende)
-            throw StoreFehler(
-                FehlerArt::Belegt,
-                QStringLiteral("Die Anwenderdatei \"%1\" wird gerade von einem anderen "
-                               "Arbeitsplatz ersetzt. Bitte versuch es gleich noch einmal.")
-                    .arg(pfad));
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-}
-
-std::int64_t ganzeSaetze(const TDatei& d) {
-    return GanzeSaetze(d, Groesse);
-}
-
 template <std::size_t N> void kappen(ShortString<N>& s) {
     if (s.laenge > N)
         s.laenge = static_cast<std::uint8_t>(N);
@@ -218,9 +176,12 @@ bool TAnwender::Migrieren(const TStoreUmgebung& u) {
 }
 
 TAnwender::TAnwender(std::shared_ptr<const TStoreUmgebung> umgebung)
-    : TSortableCollection(std::move(umgebung), -1, nullptr) {
-    setBasisname(QStringLiteral("anwender_020"));
+    : TRegister<TAnwenderI>(std::move(umgebung),
+                            {QStringLiteral("anwender_020"), -1, Fehlertext(), {}, false, true},
+                            nullptr) {
     Migrieren(this->umgebung());
+    // Any file that cannot be used, a folder in its place included, says the one text
+    // the start-up has always shown for the users.
     const QString pfad = DatPfad();
     if (!Dateisystem::existiert(pfad)) {
         TDatei d = TDatei::versuchen(pfad, TDatei::Modus::Anlegen);
@@ -230,7 +191,6 @@ TAnwender::TAnwender(std::shared_ptr<const TStoreUmgebung> umgebung)
     TDatei d = TDatei::versuchen(pfad, TDatei::Modus::LesenSchreiben);
     if (!d.offen())
         throw StoreFehler(FehlerArt::NichtGefunden, Fehlertext());
-    Vorbelegen(leer_);
 }
 
 TAnwender::~TAnwender() {
@@ -257,39 +217,6 @@ void TAnwender::Vorbelegen(TAnwenderI& e) const {
     e.NurAktiveTermine = true;
 }
 
-void TAnwender::Laden() {
-    eintraege_.clear();
-    QByteArray alle;
-    {
-        TDatei d = TDatei::oeffnen(DatPfad(), TDatei::Modus::Lesen, umgebung().wartezeit);
-        d.sperren(TSperrbereich::Alle(), false, umgebung().wartezeit);
-        alle = d.lesen(0, ganzeSaetze(d));
-    }
-    const qsizetype n = alle.size() / Groesse;
-    for (qsizetype i = 0; i < n; ++i) {
-        TAnwenderI& e = eintraege_.emplace_back();
-        std::memcpy(&e.satz(), alle.constData() + i * Groesse, Groesse);
-        e.geladen_ = e.satz();
-        e.position_ = static_cast<int>(i);
-    }
-}
-
-TAnwenderI& TAnwender::Eintrag(int index) {
-    if (index < 0 || index >= Anzahl()) {
-        Vorbelegen(leer_);
-        return leer_;
-    }
-    return eintraege_[static_cast<std::size_t>(index)];
-}
-
-int TAnwender::IndexVon(int nummer) const {
-    for (std::size_t i = 0; i < eintraege_.size(); ++i) {
-        if (eintraege_[i].Nummer == nummer)
-            return static_cast<int>(i);
-    }
-    return -1;
-}
-
 TAnwenderI& TAnwender::AnwenderMitNummer(int nummer) {
     // The blank user has number 0 and answers no lookup, not even one for 0.
     return Eintrag(nummer >= 1 ? IndexVon(nummer) : -1);
@@ -297,28 +224,23 @@ TAnwenderI& TAnwender::AnwenderMitNummer(int nummer) {
 
 TAnwenderI& TAnwender::AnwenderMitKuerzel(const QString& text) {
     const QString gesucht = text.left(3).toUpper();
-    for (std::size_t i = 0; i < eintraege_.size(); ++i) {
-        if (eintraege_[i].Nummer >= 1 && eintraege_[i].KuerzelText().toUpper() == gesucht)
-            return eintraege_[i];
+    for (int i = 0; i < Anzahl(); ++i) {
+        TAnwenderI& e = Eintrag(i);
+        if (e.Nummer >= 1 && e.KuerzelText().toUpper() == gesucht)
+            return e;
     }
     return Eintrag(-1);
 }
 
 TAnwenderI* TAnwender::Neu() {
-    const int letzte = eintraege_.empty() ? 0 : eintraege_.back().Nummer;
+    const int letzte = Anzahl() == 0 ? 0 : Eintrag(LetzterIndex()).Nummer;
     if (letzte >= Groesste)
         return nullptr;
-    TAnwenderI& e = eintraege_.emplace_back();
-    Vorbelegen(e);
+    TAnwenderI& e = InListeAnfuegen();
     e.Nummer = static_cast<std::uint8_t>(letzte + 1);
     e.Aktiv = 1;
-    e.Admin = eintraege_.size() == 1 ? 1 : 0;
+    e.Admin = Anzahl() == 1 ? 1 : 0;
     return &e;
-}
-
-void TAnwender::LetztenEntfernen() {
-    if (!eintraege_.empty() && eintraege_.back().position_ < 0)
-        eintraege_.pop_back();
 }
 
 TAnwenderI& TAnwender::AktuellerAnwender() {
@@ -359,115 +281,50 @@ TStatus TAnwender::PasswortSetzen(TAnwenderI& e, const QString& klartext) const 
     return {};
 }
 
-TStatus TAnwender::AktuellenSpeichern() {
-    if (aktuell_ <= 0)
-        return {FehlerArt::Ungueltig, QStringLiteral("Es ist niemand angemeldet.")};
-    TAnwenderI& e = AktuellerAnwender();
-    if (e.position_ < 0)
-        return {FehlerArt::Ungueltig, QStringLiteral("Der Anwender ist noch nicht gespeichert.")};
-    try {
-        const std::int64_t pos = std::int64_t{e.position_} * Groesse;
-        TDatei d =
-            oeffnenUndSperren(umgebung(), DatPfad(), TSperrbereich::Satz(e.position_ + 1), true);
-        if (pos + Groesse > ganzeSaetze(d))
-            return {FehlerArt::Konflikt,
-                    QStringLiteral(
-                        "Dein Anwendereintrag fehlt in der Anwenderdatei; deine Einstellungen "
-                        "wurden nicht gespeichert.")};
-        AnwenderSatz datei;
-        d.lesenIn(pos, &datei, Groesse);
-        zusammenfuehren(datei, e.satz(), e.geladen_, true);
-        if (KennwoerterVerschluesselt() && !Passwort::Haerten(datei.Passwort))
-            return {FehlerArt::EinAusgabe,
-                    QStringLiteral("Das Passwort lässt sich nicht verschlüsseln.")};
-        d.schreiben(pos, &datei, Groesse);
-        e.satz() = datei;
-        e.geladen_ = datei;
-    } catch (const StoreFehler& f) {
-        return f.status();
+void TAnwender::Zusammenfuehren(AnwenderSatz& datei, const TAnwenderI& e, bool ganzeDatei) const {
+    zusammenfuehren(datei, e.satz(), e.Geladen(), !ganzeDatei);
+}
+
+TStatus TAnwender::VorDemSchreiben(std::span<AnwenderSatz> saetze) const {
+    if (saetze.size() > static_cast<std::size_t>(Groesste))
+        return {FehlerArt::Ungueltig,
+                QStringLiteral("Mehr als %1 Anwender kann Tavrion nicht verwalten.").arg(Groesste)};
+    // Hashing covers every record written, at a whole rewrite also those of others: the
+    // tenant's decision holds for the whole file at once. A plain password that stays
+    // plain keeps its bytes, so older copies still read it as they wrote it.
+    if (KennwoerterVerschluesselt()) {
+        for (AnwenderSatz& s : saetze) {
+            if (!Passwort::Haerten(s.Passwort))
+                return {FehlerArt::EinAusgabe,
+                        QStringLiteral("Ein Passwort lässt sich nicht verschlüsseln.")};
+        }
     }
     return {};
 }
 
-TStatus TAnwender::AlleSpeichern() {
+TStatus TAnwender::AktuellenSpeichern() {
+    if (aktuell_ <= 0)
+        return {FehlerArt::Ungueltig, QStringLiteral("Es ist niemand angemeldet.")};
+    const int index = IndexVon(aktuell_);
+    if (Eintrag(index).Position() < 0)
+        return {FehlerArt::Ungueltig, QStringLiteral("Der Anwender ist noch nicht gespeichert.")};
     try {
-        TDatei d = oeffnenUndSperren(umgebung(), DatPfad(), TSperrbereich::Alle(), true);
-        const QByteArray alt = d.lesen(0, ganzeSaetze(d));
-        const int imDatei = static_cast<int>(alt.size() / Groesse);
-        std::vector<AnwenderSatz> neu(static_cast<std::size_t>(imDatei));
-        if (imDatei > 0)
-            std::memcpy(neu.data(), alt.constData(), static_cast<std::size_t>(alt.size()));
-
-        // Our loaded users merge with their records; users that somebody else added
-        // meanwhile stay where they are, and our new ones follow them.
-        std::vector<TAnwenderI*> neue;
-        for (TAnwenderI& e : eintraege_) {
-            if (e.position_ < 0) {
-                neue.push_back(&e);
-                continue;
-            }
-            if (e.position_ >= static_cast<int>(neu.size()))
-                neu.resize(static_cast<std::size_t>(e.position_) + 1, e.satz());
-            else
-                zusammenfuehren(neu[static_cast<std::size_t>(e.position_)], e.satz(), e.geladen_,
-                                false);
-        }
-        std::vector<int> fremde;
-        for (int i = 0; i < static_cast<int>(neu.size()); ++i) {
-            bool unserer = false;
-            for (const TAnwenderI& e : eintraege_)
-                unserer = unserer || e.position_ == i;
-            if (!unserer)
-                fremde.push_back(i);
-        }
-        if (neu.size() + neue.size() > static_cast<std::size_t>(Groesste))
-            return {
-                FehlerArt::Ungueltig,
-                QStringLiteral("Mehr als %1 Anwender kann Tavrion nicht verwalten.").arg(Groesste)};
-        for (TAnwenderI* e : neue) {
-            e->Nummer = static_cast<std::uint8_t>(neu.size() + 1);
-            neu.push_back(e->satz());
-        }
-        // Hashing covers every record, also those of others: the tenant's decision
-        // holds for the whole file at once. A plain password that stays plain keeps
-        // its bytes, so older copies still read it as they wrote it.
-        if (KennwoerterVerschluesselt()) {
-            for (AnwenderSatz& s : neu) {
-                if (!Passwort::Haerten(s.Passwort))
-                    return {FehlerArt::EinAusgabe,
-                            QStringLiteral("Ein Passwort lässt sich nicht verschlüsseln.")};
-            }
-        }
-        QByteArray inhalt(reinterpret_cast<const char*>(neu.data()),
-                          static_cast<qsizetype>(neu.size() * sizeof(AnwenderSatz)));
-        Dateisystem::atomarSchreiben(DatPfad(), inhalt);
-
-        // The list now mirrors the file: items stay where they are (windows hold
-        // references to them), the users of others come in before our new ones.
-        std::vector<TAnwenderI> neueKopien;
-        for (std::size_t k = 0; k < neue.size(); ++k)
-            neueKopien.push_back(eintraege_[eintraege_.size() - neue.size() + k]);
-        for (std::size_t k = 0; k < neue.size(); ++k)
-            eintraege_.pop_back();
-        for (TAnwenderI& e : eintraege_) {
-            e.satz() = neu[static_cast<std::size_t>(e.position_)];
-            e.geladen_ = e.satz();
-        }
-        for (int i : fremde) {
-            TAnwenderI& e = eintraege_.emplace_back();
-            e.satz() = neu[static_cast<std::size_t>(i)];
-            e.geladen_ = e.satz();
-            e.position_ = i;
-        }
-        int naechste = static_cast<int>(neu.size() - neue.size());
-        for (TAnwenderI& k : neueKopien) {
-            TAnwenderI& e = eintraege_.emplace_back(k);
-            e.satz() = neu[static_cast<std::size_t>(naechste)];
-            e.geladen_ = e.satz();
-            e.position_ = naechste++;
-        }
+        const TStatus st = SatzSpeichern(index);
+        if (st.art() == FehlerArt::Konflikt)
+            return {FehlerArt::Konflikt,
+                    QStringLiteral(
+                        "Dein Anwendereintrag fehlt in der Anwenderdatei; deine Einstellungen "
+                        "wurden nicht gespeichert.")};
+        return st;
     } catch (const StoreFehler& f) {
         return f.status();
     }
-    return {};
+}
+
+TStatus TAnwender::AlleSpeichern() {
+    try {
+        return DateiErsetzen();
+    } catch (const StoreFehler& f) {
+        return f.status();
+    }
 }

@@ -1,15 +1,14 @@
 #pragma once
 
 #include "store/Fehler.h"
+#include "store/Register.h"
 #include "store/ShortString.h"
-#include "store/SortableCollection.h"
 
 #include <QList>
 #include <QString>
 #include <array>
 #include <cstddef>
 #include <cstdint>
-#include <deque>
 #include <functional>
 #include <memory>
 
@@ -150,11 +149,9 @@ enum class TLetzteNummer {
 };
 
 // One user: the record plus the view switches that live only while the program runs.
-class TAnwenderI : public AnwenderSatz {
+class TAnwenderI : public TEintrag<AnwenderSatz> {
 public:
-    TAnwenderI() : AnwenderSatz{} {}
-    AnwenderSatz& satz() { return *this; }
-    const AnwenderSatz& satz() const { return *this; }
+    static constexpr std::array<TextFeld<AnwenderSatz>, 0> Texte{};
 
     // Set at every load, never stored.
     bool NotizenAlle = false;
@@ -169,19 +166,18 @@ public:
     std::int32_t& LetzteNummer(TLetzteNummer n) { return LetzteNummern[static_cast<int>(n)]; }
     // The module indexes in list order, up to the first 255.
     QList<int> Modulliste() const;
-
-private:
-    friend class TAnwender;
-    AnwenderSatz geladen_{}; // the record as this store last read or wrote it
-    int position_ = -1;      // its place in the file; -1 while it was never written
 };
 
-// The user register. It is small and read whole; users are never removed, only made
-// inactive. The file is never locked for long: a save of one user's own settings
-// takes a byte-range lock on his record, a rewrite of the whole register takes the
-// whole file, and both merge with what other workstations wrote meanwhile instead of
-// undoing it (see AktuellenSpeichern and AlleSpeichern).
-class TAnwender : public TSortableCollection {
+// The user register, replaced whole. It is small and read whole; users are never
+// removed, only made inactive. The file is never locked for long: a save of one user's
+// own settings takes a byte-range lock on his record, a rewrite of the whole register
+// takes the whole file, and both merge with what other workstations wrote meanwhile
+// instead of undoing it (see AktuellenSpeichern and AlleSpeichern).
+//
+// `Laden` reads every record and resets the view switches. It is called once after
+// construction: a second load replaces every item, and references to the old ones
+// (AktuellerAnwender held by a window) would go stale.
+class TAnwender : public TRegister<TAnwenderI> {
 public:
     static QString Dateiname() { return QStringLiteral("anwender_020.dat"); }
     static QString Fehlertext() {
@@ -195,28 +191,18 @@ public:
     explicit TAnwender(std::shared_ptr<const TStoreUmgebung> umgebung);
     ~TAnwender() override;
 
-    // Reads every record, whatever its flags, and resets the view switches. Loaded once
-    // after construction: a second load replaces every item, and references to the old
-    // ones (AktuellerAnwender held by a window) would go stale.
-    void Laden();
-    int Anzahl() const { return static_cast<int>(eintraege_.size()); }
-    int LetzterIndex() const { return Anzahl() - 1; }
-    TAnwenderI& Eintrag(int index);
     // The first user with that number or short name; the blank user when none.
     TAnwenderI& AnwenderMitNummer(int nummer);
     TAnwenderI& AnwenderMitKuerzel(const QString& text);
-    int IndexVon(int nummer) const;
 
     // Defaults of a new user: module slots 255, sounds, line numbers, conflict warning,
     // hidden addresses and articles on, reminder 1 minute, last records -1. Not admin.
-    void Vorbelegen(TAnwenderI& e) const;
+    void Vorbelegen(TAnwenderI& e) const override;
     // A new, active user at the end of the list, numbered after the last one. It is
-    // written by the next AlleSpeichern; nullptr when 254 users exist already. The very
-    // first user of an empty register is an administrator, so that someone can sign in
-    // to maintain the others.
+    // written by the next AlleSpeichern (`LetztenEntfernen` drops it until then);
+    // nullptr when 254 users exist already. The very first user of an empty register
+    // is an administrator, so that someone can sign in to maintain the others.
     TAnwenderI* Neu();
-    // Drops the last item from the list (a new user whose form was cancelled).
-    void LetztenEntfernen();
 
     // The signed-in user; the blank user before the sign-in.
     TAnwenderI& AktuellerAnwender();
@@ -253,9 +239,11 @@ public:
     // The previous format's migration, as construction runs it. True when it ran.
     static bool Migrieren(const TStoreUmgebung& u);
 
+protected:
+    void Zusammenfuehren(AnwenderSatz& datei, const TAnwenderI& e, bool ganzeDatei) const override;
+    TStatus VorDemSchreiben(std::span<AnwenderSatz> saetze) const override;
+
 private:
-    std::deque<TAnwenderI> eintraege_;
-    TAnwenderI leer_;
     int aktuell_ = 0;
     std::function<bool()> verschluesselt_;
 };

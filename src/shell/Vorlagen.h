@@ -1,13 +1,12 @@
 #pragma once
 
+#include "store/Register.h"
 #include "store/ShortString.h"
-#include "store/SortableCollection.h"
 
 #include <QString>
 #include <QStringList>
 #include <cstddef>
 #include <cstdint>
-#include <deque>
 #include <functional>
 #include <memory>
 
@@ -28,21 +27,23 @@ static_assert(offsetof(VorlageSatz, Textlaenge) == 8);
 static_assert(offsetof(VorlageSatz, Name) == 12);
 static_assert(offsetof(VorlageSatz, Vordefiniert) == 43);
 
-class TVorlage : public VorlageSatz {
+class TVorlage : public TEintrag<VorlageSatz> {
 public:
-    TVorlage() : VorlageSatz{} {
+    static constexpr std::array<TextFeld<VorlageSatz>, 1> Texte{
+        TextFeld<VorlageSatz>{&VorlageSatz::Textposition, &VorlageSatz::Textlaenge}};
+
+    TVorlage() {
         Textposition = -1;
         Textlaenge = 0;
     }
-    VorlageSatz& satz() { return *this; }
-    const VorlageSatz& satz() const { return *this; }
     QString NameText() const { return Name.text(); }
 };
 
-// The text templates: Autotext, the notes' edit menu and the mail signature take their
-// texts from here. Changes live in memory at once and reach the file at AlleSpeichern;
-// other workstations see them after their next start.
-class TVorlagen : public TSortableCollection {
+// The text templates, a register replaced whole: Autotext, the notes' edit menu and the
+// mail signature take their texts from here. A new template is appended to the file at
+// once; other changes live in memory and reach the file at AlleSpeichern. Other
+// workstations see them after their next start.
+class TVorlagen : public TRegister<TVorlage> {
 public:
     static QString Basisname() { return QStringLiteral("Vorlagen_003"); }
     static QString Fehlertext() {
@@ -56,24 +57,16 @@ public:
     TVorlagen(std::shared_ptr<const TStoreUmgebung> umgebung, std::function<QString()> vollerName);
     ~TVorlagen() override;
 
-    // Reads every record, then makes sure both predefined templates exist; when one had
-    // to be created, empty predefined texts get their defaults and the file is rewritten.
-    void Laden();
+    // `Laden` reads every record, then makes sure both predefined templates exist; when
+    // one had to be created, empty predefined texts get their defaults and the file is
+    // rewritten. `Neu` appends a blank template to the file at once, numbered after the
+    // last one. `Text` and `TextSetzen` take the template's one text.
 
-    int Anzahl() const { return static_cast<int>(eintraege_.size()); }
-    int LetzterIndex() const { return Anzahl() - 1; }
-    // Any index outside the list gives a blank template.
-    TVorlage& Eintrag(int index);
     // The template whose name equals `name` in upper case; -1 for none or an empty name.
     int IndexVonName(const QString& name) const;
     // The text with "%Firmensignatur" and "%Name" replaced (written exactly so); empty
     // for an unknown name.
     QString Vorlagentext(const QString& name) const;
-    QString Text(int index) const;
-    // Appends the text to the memo file and points the template at it.
-    void TextSetzen(int index, const QString& text);
-    // A blank template appended to the file at once and added as the last item.
-    TVorlage& Neu();
     // From the list only; the file follows at AlleSpeichern.
     void Entfernen(int index);
     // Replaces the record file by the list, in list order, atomically: a crash leaves
@@ -85,8 +78,10 @@ public:
 
     static QString Vorgabetext(const QString& name);
 
+protected:
+    using TRegister<TVorlage>::Entfernen;
+    void NachLaden() override;
+
 private:
     std::function<QString()> vollerName_;
-    std::deque<TVorlage> eintraege_;
-    TVorlage leer_;
 };

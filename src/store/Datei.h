@@ -42,8 +42,10 @@
 // | all users     | anwender_020.dat | Alle()             | S    | Laden, admin: its read     |
 // |               |                  |                    | X    | AlleSpeichern: from the    |
 // |               |                  |                    |      | read to the rename         |
-// | templates     | Vorlagen_003.dat | Anhaengen()        | S    | Laden: its read            |
-// |               |                  |                    | X    | Neu: size, write record    |
+// | templates     | Vorlagen_003.dat | Alle()             | S    | Laden: its read            |
+// |               |                  |                    | X    | AlleSpeichern: from the    |
+// |               |                  |                    |      | read to the rename         |
+// |               |                  | Anhaengen()        | X    | Neu: size, write record    |
 // | messages of   | "NN.dat"         | Anhaengen()        | X    | sender: one line; owner:   |
 // | user NN       |                  |                    |      | reading and removing it    |
 // | program runs  | Anwesenheit.lck  | Anwesenheit():     | S    | every program, whole run   |

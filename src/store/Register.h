@@ -7,6 +7,7 @@
 
 #include <QList>
 #include <QString>
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <cstring>
@@ -21,10 +22,19 @@ template <class S> struct TextFeld {
     std::int32_t S::*laenge;
 };
 
+// A record with the deleted and locked flag bytes of the usual registers. A record
+// without them (the users, the templates) belongs to a register that is replaced whole.
+template <class S>
+concept MitKennzeichen = requires(S s) {
+    s.Geloescht;
+    s.Gesperrt;
+};
+
 // An item: the record exactly as the file holds it (the base class, so a register's
 // fields read as `notiz.HV`), plus what the store remembers about it: the bytes it
-// last saw in the file and whether this store holds the record's lock. That memory is
-// what lets `Speichern` refuse to undo another workstation's work.
+// last saw in the file, its place there and whether this store holds the record's
+// lock. That memory is what lets `Speichern` refuse to undo another workstation's work
+// and lets the merging saves tell this workstation's changes from everybody else's.
 template <class S> class TEintrag : public S {
 public:
     using Satz = S;
@@ -34,10 +44,15 @@ public:
     S& satz() { return *this; }
     const S& satz() const { return *this; }
     bool HaeltSperre() const { return eigeneSperre_; }
+    // The record as this store last read or wrote it.
+    const S& Geladen() const { return geladen_; }
+    // Its place in the record file (from 0); -1 while the file does not hold it.
+    int Position() const { return position_; }
 
 private:
     template <class> friend class TRegister;
     S geladen_{};
+    int position_ = -1;
     bool ausDatei_ = false;
     bool eigeneSperre_ = false;
 };
@@ -49,6 +64,9 @@ struct TRegisterArt {
     QString fehlertext;     // "Notiz-Datei nicht gefunden oder gesperrt!"
     QString statusklang;    // "s_StNotizen"
     bool sortiert = false;
+    // Registers replaced whole: records that another workstation added since the load
+    // stay at a save (the users); otherwise the file becomes exactly the list.
+    bool fremdeBehalten = false;
 };
 
 // The one store machine.
@@ -62,22 +80,47 @@ struct TRegisterArt {
 // - A save answers TStatus for what a user decides about: another workstation changed,
 //   deleted or locked the record (FehlerArt::Konflikt with its Konfliktgrund), or the
 //   record cannot be saved (Ungueltig). That is `Speichern`, `KopieSpeichern` and
-//   `SperrenUndSpeichern` (Belegt when the record's lock is taken). `Sperren` answers
-//   false for a record that is locked or gone.
+//   `SperrenUndSpeichern` (Belegt when the record's lock is taken), and for a register
+//   replaced whole `SatzSpeichern` (Konflikt when the file holds no record at the
+//   item's place) and `DateiErsetzen`, with what `VorDemSchreiben` refuses. `Sperren`
+//   answers false for a record that is locked or gone.
 // A load that throws leaves the store empty and reads the files again next time.
 //
 // `Item` derives from TEintrag<Satz> and provides
 //   static constexpr std::array<TextFeld<Satz>, K> Texte  (K may be 0)
-// The record must have the fields Geloescht, Gesperrt and Nummer.
+// The record must have the field Nummer.
+//
+// Two kinds of register, told apart by the record:
+// - With the flag bytes Geloescht and Gesperrt (MitKennzeichen), the usual register:
+//   every write goes to the record at the position its Nummer names, under that
+//   record's lock (`Sperren`, `Speichern`, `KopieSpeichern`, `SperrenUndSpeichern`),
+//   deleted records stay until `Reorganisieren`, a load skips deleted and locked ones.
+// - Without them, a register replaced whole: a load takes every record, `DateiErsetzen`
+//   writes the list as a new file (temp file, sync, rename) and `SatzSpeichern` writes
+//   one record at its place. Both merge the item with what the file holds now through
+//   the hook `Zusammenfuehren`, so a save keeps the work of other workstations. The
+//   operations that need the flag bytes do not exist for these registers. Every lock
+//   on their file is taken with `OeffnenUndSperren`, which notices a file renamed into
+//   place meanwhile.
 //
 // A concrete store derives from this, calls `Einrichten()` at the end of its
-// constructor (after any migration) and overrides the hooks it needs.
+// constructor (after any migration) and overrides the hooks it needs:
+// `Vorbelegen` and `Vergleichen` (public), and the protected ones: `Ansicht`,
+// `Sichtbar` and `NachLaden` for the load, `Entfernen` and `VerweiseAnpassen` for the
+// reorganisation, `Zusammenfuehren`, `Nummerieren` and `VorDemSchreiben` for the saves
+// of a register replaced whole (`TRegisterArt::fremdeBehalten` decides whether such a
+// save keeps records that another workstation added). An item that needs fields of
+// its own besides the record (view switches, say) adds them to its class.
+//
+// The longer operations live in RegisterLaden.h, RegisterSchreiben.h and
+// RegisterReorganisation.h, which this header includes at its end.
 template <class Item> class TRegister : public TSortableCollection {
 public:
     using Satz = typename Item::Satz;
     using Element = Item;
     static constexpr std::int64_t SatzGroesse = sizeof(Satz);
     static constexpr bool HatTexte = Item::Texte.size() > 0;
+    static constexpr bool HatKennzeichen = MitKennzeichen<Satz>;
 
     TRegister(std::shared_ptr<const TStoreUmgebung> umgebung, TRegisterArt art,
               IStatusEmpfaenger* besitzer)
@@ -94,6 +137,9 @@ public:
 
     // The item at `index`; any index outside the list gives the blank `Leereintrag`.
     Item& Eintrag(int index) {
+        return const_cast<Item&>(static_cast<const TRegister&>(*this).Eintrag(index));
+    }
+    const Item& Eintrag(int index) const {
         if (index < 0 || index >= Anzahl()) {
             leereintrag_ = Item{};
             Vorbelegen(leereintrag_);
@@ -121,38 +167,13 @@ public:
 
     // Loads the records the signed-in user may see; skipped when neither the view
     // settings nor the register changed since the last load.
-    void Laden() {
-        const QByteArray ansicht = Ansicht();
-        if (geladen_ && ansicht == letzteAnsicht_) {
-            if (IstAktuell())
-                return;
-        } else {
-            IstAktuell(); // remember the counter before reading, so no change slips by
-        }
-        letzteAnsicht_ = ansicht;
-        if (Besitzer())
-            Besitzer()->status(art_.statusklang);
+    void Laden();
 
-        eintraege_.clear();
-        geladen_ = false;
-        try {
-            LadenAusDatei();
-        } catch (...) {
-            // Nothing half-loaded stays behind (items whose texts were not read), and
-            // the next load reads again whatever the counter says.
-            eintraege_.clear();
-            NeuLadenErzwingen();
-            if (Besitzer())
-                Besitzer()->statusWeg();
-            throw;
-        }
-        geladen_ = true;
-        if (Besitzer())
-            Besitzer()->statusWeg();
-    }
-
-    QString Text(int index, int feld = 0) {
-        const Item& e = Eintrag(index);
+    // The text of an item; empty for an index outside the list.
+    QString Text(int index, int feld = 0) const {
+        if (index < 0 || index >= Anzahl())
+            return {};
+        const Item& e = eintraege_[Idx(index)];
         const auto& f = Item::Texte[static_cast<std::size_t>(feld)];
         // Quietly: a reference past the end of the memo file was reported once by the
         // load, and a list that shows fifty such texts must not ask fifty times.
@@ -161,8 +182,10 @@ public:
         return ganz ? Win1252::dekodieren(bytes) : QString();
     }
     // Appends the text to the memo file and points the item at it; the record file is
-    // written by the next `Speichern`.
+    // written by the next save. An index outside the list appends nothing.
     void TextSetzen(int index, const QString& text, int feld = 0) {
+        if (index < 0 || index >= Anzahl())
+            return;
         const TextVerweis v = TextAnhaengen(text);
         Item& e = Eintrag(index);
         const auto& f = Item::Texte[static_cast<std::size_t>(feld)];
@@ -176,97 +199,20 @@ public:
     // took it away), or holds its lock. With `fremdeAenderungUeberschreiben` a change
     // made elsewhere is overwritten on purpose (the user was asked); a delete or a
     // foreign lock still refuses.
-    [[nodiscard]] TStatus Speichern(int index, bool fremdeAenderungUeberschreiben = false) {
-        if (index < 0 || index >= Anzahl())
-            return {FehlerArt::Ungueltig, QStringLiteral("Diesen Eintrag gibt es nicht.")};
-        Item& e = eintraege_[static_cast<std::size_t>(index)];
-        if (e.Nummer < 1)
-            return {FehlerArt::Ungueltig,
-                    QStringLiteral("Eintrag ohne gültige Nummer (%1) wird nicht gespeichert.")
-                        .arg(e.Nummer)};
-        TStatus st;
-        {
-            TDatei d =
-                TDatei::oeffnen(DatPfad(), TDatei::Modus::LesenSchreiben, umgebung().wartezeit);
-            const std::int64_t pos = (std::int64_t{e.Nummer} - 1) * SatzGroesse;
-            d.sperren(TSperrbereich::Satz(e.Nummer), true, umgebung().wartezeit);
-            Satz jetzt;
-            if (pos + SatzGroesse > d.groesse()) {
-                st = Konflikt(Konfliktgrund::Geloescht,
-                              QStringLiteral("gibt es in der Datei nicht mehr"));
-            } else {
-                d.lesenIn(pos, &jetzt, SatzGroesse);
-                NummerPruefen(jetzt, e.Nummer);
-                const bool unveraendert =
-                    e.ausDatei_ && std::memcmp(&jetzt, &e.geladen_, sizeof jetzt) == 0;
-                if (jetzt.Geloescht != 0 && !unveraendert)
-                    st = Konflikt(
-                        Konfliktgrund::Geloescht,
-                        QStringLiteral("wurde inzwischen an einem anderen Arbeitsplatz gelöscht"));
-                else if (jetzt.Gesperrt != 0 && !(unveraendert && e.eigeneSperre_))
-                    st = Konflikt(Konfliktgrund::Gesperrt,
-                                  QStringLiteral("ist an einem anderen Arbeitsplatz gesperrt"));
-                else if (!unveraendert && !fremdeAenderungUeberschreiben)
-                    st = Konflikt(
-                        Konfliktgrund::Geaendert,
-                        QStringLiteral("wurde inzwischen an einem anderen Arbeitsplatz geändert"));
-            }
-            if (st.ok()) {
-                e.Gesperrt = 0;
-                d.schreiben(pos, &e.satz(), SatzGroesse);
-                e.geladen_ = e.satz();
-                e.eigeneSperre_ = false;
-            }
-        }
-        if (!st.ok()) {
-            NeuLadenErzwingen();
-            return st;
-        }
-        AenderungMelden();
-        return st;
-    }
+    [[nodiscard]] TStatus
+    Speichern(int index, bool fremdeAenderungUeberschreiben = false) requires HatKennzeichen;
 
     // Takes the record's lock. Either way the item then holds the record as the file
     // has it. False when somebody (this store included) holds the lock already, or the
     // record was deleted meanwhile.
-    bool Sperren(int index) {
-        if (index < 0 || index >= Anzahl())
-            return false;
-        Item& e = eintraege_[static_cast<std::size_t>(index)];
-        if (e.Nummer < 1)
-            return false;
-        bool genommen = false;
-        {
-            TDatei d =
-                TDatei::oeffnen(DatPfad(), TDatei::Modus::LesenSchreiben, umgebung().wartezeit);
-            const std::int64_t pos = (std::int64_t{e.Nummer} - 1) * SatzGroesse;
-            d.sperren(TSperrbereich::Satz(e.Nummer), true, umgebung().wartezeit);
-            if (pos + SatzGroesse > d.groesse())
-                return false;
-            Satz s;
-            d.lesenIn(pos, &s, SatzGroesse);
-            NummerPruefen(s, e.Nummer);
-            const bool warMeine = e.eigeneSperre_ && std::memcmp(&s, &e.geladen_, sizeof s) == 0;
-            AusDatei(e, s);
-            if (s.Gesperrt == 0 && s.Geloescht == 0) {
-                s.Gesperrt = 1;
-                d.schreiben(pos, &s, SatzGroesse);
-                AusDatei(e, s);
-                e.eigeneSperre_ = true;
-                genommen = true;
-            } else {
-                e.eigeneSperre_ = warMeine;
-            }
-        }
-        AenderungMelden();
-        return genommen;
-    }
+    bool Sperren(int index) requires HatKennzeichen;
 
     // The quick state change of every module (delete, important, hide, …): take the
     // record's lock, change the item, save it. When the lock cannot be taken nothing
     // changes and the answer is FehlerArt::Belegt, so the module shows its own
     // "… kann nicht gesperrt werden!"; a refused save answers as `Speichern` does.
-    template <class Aendern> [[nodiscard]] TStatus SperrenUndSpeichern(int index, Aendern aendern) {
+    template <class Aendern>
+    [[nodiscard]] TStatus SperrenUndSpeichern(int index, Aendern aendern) requires HatKennzeichen {
         if (!Sperren(index))
             return {FehlerArt::Belegt, QStringLiteral("Eintrag kann nicht gesperrt werden!")};
         Item& e = Eintrag(index);
@@ -280,85 +226,48 @@ public:
     // `Speichern` does and changes nothing in the file, so the form can ask the user and
     // try again with what he typed. On success `kopie` holds what was written (with its
     // new Nummer after AlsNeu).
-    [[nodiscard]] TStatus KopieSpeichern(Satz& kopie, TSpeicherart art) {
-        if (art == TSpeicherart::AlsNeu) {
-            Item& n = Neu();
-            const std::int32_t nummer = n.Nummer;
-            n.satz() = kopie;
-            n.Nummer = nummer;
-            n.Geloescht = 0;
-            n.Gesperrt = 1;
-            const TStatus st = Speichern(LetzterIndex());
-            if (st)
-                kopie = n.satz();
-            return st;
-        }
-        const int i = IndexVon(kopie.Nummer);
-        if (i < 0)
-            return Konflikt(Konfliktgrund::Geloescht, QStringLiteral("gibt es nicht mehr"));
-        Item& e = eintraege_[Idx(i)];
-        e.satz() = kopie;
-        const TStatus st = Speichern(i, art == TSpeicherart::Ueberschreiben);
-        if (st)
-            kopie = e.satz();
-        return st;
-    }
+    [[nodiscard]] TStatus KopieSpeichern(Satz& kopie, TSpeicherart art) requires HatKennzeichen;
 
     // The same with the record's texts as the form left them, one per text field: a
     // text that differs from the one the copy points to is appended first, and the copy
     // points to it from then on, so trying again after a refusal appends nothing twice.
-    [[nodiscard]] TStatus KopieSpeichern(Satz& kopie, const QStringList& texte, TSpeicherart art) {
-        for (std::size_t k = 0;
-             k < Item::Texte.size() && k < static_cast<std::size_t>(texte.size()); ++k) {
-            const auto& f = Item::Texte[k];
-            const QByteArray bytes = Win1252::kodieren(texte[static_cast<qsizetype>(k)]);
-            bool ganz = false;
-            if (bytes == TextBytes(kopie.*(f.position), kopie.*(f.laenge), &ganz) && ganz)
-                continue;
-            const TextVerweis v = BytesAnhaengen(bytes);
-            kopie.*(f.position) = v.position;
-            kopie.*(f.laenge) = v.laenge;
-        }
-        return KopieSpeichern(kopie, art);
-    }
+    [[nodiscard]] TStatus KopieSpeichern(Satz& kopie, const QStringList& texte,
+                                         TSpeicherart art) requires HatKennzeichen;
 
-    // Appends a new, locked record numbered from the file size and adds it as the last
-    // item. It stays invisible to every load until its first `Speichern`.
-    Item& Neu() {
-        Item e;
-        Vorbelegen(e);
-        {
-            TDatei d =
-                TDatei::oeffnen(DatPfad(), TDatei::Modus::LesenSchreiben, umgebung().wartezeit);
-            d.sperren(TSperrbereich::Anhaengen(), true, umgebung().wartezeit);
-            const std::int64_t groesse = GanzeSaetze(d);
-            e.Nummer = static_cast<std::int32_t>(groesse / SatzGroesse + 1);
-            e.Gesperrt = 1;
-            try {
-                d.schreiben(groesse, &e.satz(), SatzGroesse);
-            } catch (const StoreFehler&) {
-                // A full disk may take part of the record: the file must stay whole
-                // records, or no workstation could open the register any more.
-                try {
-                    d.kuerzen(groesse);
-                } catch (const StoreFehler&) {
-                }
-                throw;
-            }
-        }
-        AusDatei(e, e.satz());
-        e.eigeneSperre_ = true;
-        eintraege_.push_back(e);
-        AenderungMelden();
-        return eintraege_.back();
-    }
+    // Appends a new record and adds it as the last item. With flag bytes it is locked,
+    // numbered from the file size and stays invisible to every load until its first
+    // `Speichern`. Without them it is numbered after the last number of the list and of
+    // the file (another workstation may have appended since the load; numbers are never
+    // given twice) and is part of the register at once.
+    Item& Neu();
 
     // Drops the last item from the list only (a cancelled new entry); its locked
-    // record stays in the file until the next reorganisation.
+    // record stays in the file until the next reorganisation. In a register replaced
+    // whole only an item that the file does not hold yet is dropped.
     void LetztenEntfernen() {
-        if (!eintraege_.empty())
-            eintraege_.pop_back();
+        if (eintraege_.empty())
+            return;
+        if (!HatKennzeichen && eintraege_.back().position_ >= 0)
+            return;
+        eintraege_.pop_back();
     }
+
+    // A register replaced whole: writes the list as the new record file, atomically (a
+    // crash leaves the old file or the new one), while it holds the file's lock from the
+    // read to the rename. The new file holds, in this order: every item that came from
+    // the file, merged with the record at its place as the file holds it now
+    // (`Zusammenfuehren`); with `fremdeBehalten`, the records that only the file holds
+    // (added elsewhere meanwhile); the items the file does not hold yet, numbered by
+    // `Nummerieren`. `VorDemSchreiben` may refuse, and then nothing is written. Then the
+    // items hold what was written; the items stay where they are (windows hold
+    // references to them), only new items move behind the records of others.
+    [[nodiscard]] TStatus DateiErsetzen() requires(!HatKennzeichen);
+
+    // A register replaced whole: writes the item over the record at its place, merged
+    // with what the file holds there now (`Zusammenfuehren`, then `VorDemSchreiben`),
+    // under that record's lock; the item then holds the merged record. Konflikt with
+    // Konfliktgrund::Geloescht when the file holds no record at that place.
+    [[nodiscard]] TStatus SatzSpeichern(int index) requires(!HatKennzeichen);
 
     struct Reorganisationsbericht {
         int entfernt = 0;
@@ -379,83 +288,8 @@ public:
     // A record file that ends in a partial record (a torn copy, a full disk) is the one
     // damage a load refuses; this repairs it: the whole file goes to the backup folder
     // first, then the partial record is left out like a deleted one.
-    Reorganisationsbericht ReorganisierenMitBericht() {
-        Ersetzung::Vollenden(umgebung(), Paar());
-        Reorganisationsbericht b;
-        QByteArray neueSaetze;
-        QByteArray neueTexte;
-        {
-            TDatei d =
-                TDatei::oeffnen(DatPfad(), TDatei::Modus::LesenSchreiben, umgebung().wartezeit);
-            d.sperren(TSperrbereich::Alle(), true, umgebung().wartezeit);
-            QByteArray texte;
-            TDatei t;
-            if constexpr (HatTexte) {
-                t = TDatei::oeffnen(TxmPfad(), TDatei::Modus::LesenSchreiben, umgebung().wartezeit);
-                t.sperren(TSperrbereich::Anhaengen(), true, umgebung().wartezeit);
-                texte = t.lesen(0, t.groesse());
-            }
-            const std::int64_t groesse = d.groesse();
-            b.restBytes = static_cast<int>(groesse % SatzGroesse);
-            const QByteArray alle = d.lesen(0, groesse - b.restBytes);
-            if (b.restBytes > 0)
-                b.sicherung = Ersetzung::Sichern(umgebung(), DatPfad(), d.lesen(0, groesse));
-            const std::size_t n = static_cast<std::size_t>(alle.size() / SatzGroesse);
-            std::vector<Satz> saetze(n);
-            if (n > 0)
-                std::memcpy(saetze.data(), alle.constData(), n * sizeof(Satz));
-
-            // First pass: who stays and under which number, so that records which
-            // refer to each other can follow the new numbers.
-            std::vector<std::int32_t> neueNummer(n + 1, 0);
-            std::int32_t naechste = 1;
-            for (std::size_t i = 0; i < n; ++i) {
-                const Satz& s = saetze[i];
-                if (s.Geloescht != 0 || s.Gesperrt != 0 || Entfernen(s))
-                    ++b.entfernt;
-                else
-                    neueNummer[i + 1] = naechste++;
-            }
-            neueSaetze.reserve(static_cast<qsizetype>((naechste - 1) * SatzGroesse));
-            for (std::size_t i = 0; i < n; ++i) {
-                if (neueNummer[i + 1] == 0)
-                    continue;
-                Satz s = saetze[i];
-                for (const auto& f : Item::Texte) {
-                    const std::int32_t pos = s.*(f.position);
-                    const std::int32_t len = s.*(f.laenge);
-                    s.*(f.position) = -1;
-                    s.*(f.laenge) = 0;
-                    if (pos == -1 || len <= 0)
-                        continue;
-                    if (pos < 0 || pos >= texte.size()) {
-                        ++b.texteGekuerzt;
-                        continue;
-                    }
-                    const qsizetype da = std::min<qsizetype>(len, texte.size() - pos);
-                    if (da < len)
-                        ++b.texteGekuerzt;
-                    s.*(f.position) = static_cast<std::int32_t>(neueTexte.size());
-                    s.*(f.laenge) = static_cast<std::int32_t>(da);
-                    neueTexte.append(texte.constData() + pos, da);
-                }
-                s.Nummer = neueNummer[i + 1];
-                VerweiseAnpassen(s, neueNummer);
-                neueSaetze.append(reinterpret_cast<const char*>(&s), sizeof s);
-                ++b.behalten;
-            }
-            Ersetzung::PaarErsetzen(umgebung(), Paar(), neueSaetze,
-                                    HatTexte ? &neueTexte : nullptr);
-        }
-        // Every number in memory is stale now.
-        eintraege_.clear();
-        geladen_ = false;
-        TextpufferVerwerfen();
-        NeuLadenErzwingen();
-        AenderungMelden();
-        return b;
-    }
-    int Reorganisieren() { return ReorganisierenMitBericht().entfernt; }
+    Reorganisationsbericht ReorganisierenMitBericht() requires HatKennzeichen;
+    int Reorganisieren() requires HatKennzeichen { return ReorganisierenMitBericht().entfernt; }
 
     // Quicksort over items Von..Bis with `Vergleichen`; not stable.
     void Sortieren(int von, int bis) {
@@ -490,7 +324,9 @@ protected:
     // Checks or creates the register's files; call at the end of the concrete
     // constructor, after the format migration. Throws the register's error text.
     void Einrichten() {
-        Ersetzung::Vollenden(umgebung(), Paar());
+        // Only the usual registers are ever replaced as a pair by a reorganisation.
+        if constexpr (HatKennzeichen)
+            Ersetzung::Vollenden(umgebung(), Paar());
         const bool datDa = Dateisystem::existiert(DatPfad());
         if constexpr (HatTexte) {
             const bool txmDa = Dateisystem::existiert(TxmPfad());
@@ -523,83 +359,44 @@ protected:
     // After the items are loaded and sorted (suggestion arrays and the like).
     virtual void NachLaden() {}
 
+    // Hooks of a register replaced whole.
+    // Merge on save: `datei` holds the record at the item's place as the file holds it
+    // now and becomes what is written there; `e` is the item with its record and what
+    // was loaded (`Geladen`). `ganzeDatei`: part of `DateiErsetzen`, otherwise
+    // `SatzSpeichern`. Without an override the item's record is written as it is.
+    virtual void Zusammenfuehren(Satz& datei, const Item& e, bool /*ganzeDatei*/) const {
+        datei = e.satz();
+    }
+    // The number of a new item that `DateiErsetzen` writes at `platz` (from 0).
+    virtual void Nummerieren(Satz& s, std::size_t platz) const {
+        s.Nummer = static_cast<decltype(s.Nummer)>(platz + 1);
+    }
+    // The register's last word on the records about to be written (all of the new file
+    // or the one record); a refusal writes nothing.
+    virtual TStatus VorDemSchreiben(std::span<Satz>) const { return {}; }
+
+    // A new item with the defaults that only the list holds; `DateiErsetzen` writes it.
+    Item& InListeAnfuegen() requires(!HatKennzeichen) {
+        Item& e = eintraege_.emplace_back();
+        Vorbelegen(e);
+        return e;
+    }
+    // Takes the item out of the list; the file follows at the next `DateiErsetzen`
+    // (unless the register keeps records that only the file holds).
+    void AusListeEntfernen(int index) {
+        if (index >= 0 && index < Anzahl())
+            eintraege_.erase(eintraege_.begin() + index);
+    }
+
     std::int64_t GanzeSaetze(const TDatei& d) const { return ::GanzeSaetze(d, SatzGroesse); }
 
 private:
     static std::size_t Idx(int i) { return static_cast<std::size_t>(i); }
 
-    void LadenAusDatei() {
-        int falscheNummer = 0;
-        QString ersteFalsche;
-        {
-            TDatei d =
-                TDatei::oeffnen(DatPfad(), TDatei::Modus::LesenSchreiben, umgebung().wartezeit);
-            // Shared over all lock bytes: appends and record writes wait until the whole
-            // file is read.
-            d.sperren(TSperrbereich::Alle(), false, umgebung().wartezeit);
-            const QByteArray alle = d.lesen(0, GanzeSaetze(d));
-            const char* p = alle.constData();
-            const std::int64_t n = alle.size() / SatzGroesse;
-            for (std::int64_t i = 0; i < n; ++i, p += SatzGroesse) {
-                Satz s;
-                std::memcpy(&s, p, sizeof s);
-                if (s.Geloescht != 0 || s.Gesperrt != 0)
-                    continue;
-                // Every write goes to the position the Nummer names; a record that
-                // carries another record's number would have its changes land there.
-                if (s.Nummer != i + 1) {
-                    if (falscheNummer++ == 0)
-                        ersteFalsche =
-                            QStringLiteral("Satz %1 hat die Nummer %2").arg(i + 1).arg(s.Nummer);
-                    continue;
-                }
-                Item& e = eintraege_.emplace_back();
-                AusDatei(e, s);
-                if (!Sichtbar(e))
-                    eintraege_.pop_back();
-            }
-        }
-        if constexpr (HatTexte)
-            TexteLaden();
-        if (art_.sortiert && Anzahl() >= 2)
-            Sortieren(0, LetzterIndex());
-        NachLaden();
-        if (falscheNummer > 0) {
-            umgebung().informieren(
-                QStringLiteral("Die Datei \"%1\" ist beschädigt: %2 Einträge tragen eine falsche "
-                               "Nummer (%3) und werden nicht angezeigt. Eine Reorganisation "
-                               "nummeriert sie neu; \"tavrion-admin pruefen\" nennt Einzelheiten.")
-                    .arg(DatPfad())
-                    .arg(falscheNummer)
-                    .arg(ersteFalsche));
-        }
-        if constexpr (HatTexte)
-            TexteAusserhalbMelden();
-    }
+    void LadenAusDatei();
 
     // One message per load for all texts that reach past the end of the memo file.
-    void TexteAusserhalbMelden() {
-        int aussen = 0;
-        for (const Item& e : eintraege_) {
-            for (const auto& f : Item::Texte) {
-                bool ganz = false;
-                (void)TextBytes(e.*(f.position), e.*(f.laenge), &ganz);
-                if (!ganz) {
-                    ++aussen;
-                    break;
-                }
-            }
-        }
-        if (aussen > 0) {
-            umgebung().informieren(
-                QStringLiteral(
-                    "Die Datei \"%1\" ist beschädigt: die Texte von %2 Einträgen reichen "
-                    "über ihr Ende hinaus und werden leer angezeigt. \"tavrion-admin "
-                    "pruefen\" nennt Einzelheiten.")
-                    .arg(TxmPfad())
-                    .arg(aussen));
-        }
-    }
+    void TexteAusserhalbMelden();
 
     // A record file whose record at the position of `nummer` carries another number is
     // damaged: nothing is read from or written to it in that record's name.
@@ -643,7 +440,11 @@ private:
 
     TRegisterArt art_;
     std::deque<Item> eintraege_;
-    Item leereintrag_;
+    mutable Item leereintrag_;
     QByteArray letzteAnsicht_;
     bool geladen_ = false;
 };
+
+#include "RegisterLaden.h"
+#include "RegisterReorganisation.h"
+#include "RegisterSchreiben.h"

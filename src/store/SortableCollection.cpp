@@ -3,9 +3,13 @@
 #include "Windows1252.h"
 #include "Zaehler.h"
 
+#include <QFile>
 #include <algorithm>
+#include <chrono>
 #include <cstring>
 #include <limits>
+#include <sys/stat.h>
+#include <thread>
 
 namespace {
 // Bytes at the end of the known memo copy that must still be there, unchanged,
@@ -140,44 +144,24 @@ TSortableCollection::TextVerweis TSortableCollection::BytesAnhaengen(const QByte
     return v;
 }
 
-int TSortableCollection::ElementeVergleichen(const void*, int, int) const {
-    return 0;
-}
-
-void TSortableCollection::ElementeTauschen(void* feld, std::size_t groesse, int i, int j) const {
-    auto* a = static_cast<unsigned char*>(feld) + static_cast<std::size_t>(i) * groesse;
-    auto* b = static_cast<unsigned char*>(feld) + static_cast<std::size_t>(j) * groesse;
-    for (std::size_t k = 0; k < groesse; ++k)
-        std::swap(a[k], b[k]);
-}
-
-void TSortableCollection::FeldSortieren(void* feld, int anzahl, std::size_t groesse, int von,
-                                        int bis) const {
-    if (anzahl == 0)
-        return;
+TDatei TSortableCollection::OeffnenUndSperren(TSperrbereich bereich, bool exklusiv) const {
+    const auto ende = std::chrono::steady_clock::now() + umgebung_->wartezeit;
     for (;;) {
-        int i = von;
-        int j = bis;
-        int p = (von + bis) / 2;
-        do {
-            while (ElementeVergleichen(feld, i, p) < 0)
-                ++i;
-            while (ElementeVergleichen(feld, j, p) > 0)
-                --j;
-            if (i <= j) {
-                ElementeTauschen(feld, groesse, i, j);
-                if (p == i)
-                    p = j;
-                else if (p == j)
-                    p = i;
-                ++i;
-                --j;
-            }
-        } while (i <= j);
-        if (von < j)
-            FeldSortieren(feld, anzahl, groesse, von, j);
-        if (i >= bis)
-            break;
-        von = i;
+        const QString pfad = DatPfad();
+        TDatei d = TDatei::oeffnen(pfad, TDatei::Modus::LesenSchreiben, umgebung_->wartezeit);
+        d.sperren(bereich, exklusiv, umgebung_->wartezeit);
+        const TDatei::Kennung k = d.kennung();
+        struct stat st {};
+        if (::stat(QFile::encodeName(pfad).constData(), &st) == 0 &&
+            static_cast<std::uint64_t>(st.st_ino) == k.knoten &&
+            static_cast<std::uint64_t>(st.st_dev) == k.geraet)
+            return d;
+        if (std::chrono::steady_clock::now() >= ende)
+            throw StoreFehler(FehlerArt::Belegt,
+                              QStringLiteral("Die Datei \"%1\" wird gerade von einem anderen "
+                                             "Arbeitsplatz ersetzt. Bitte versuch es gleich noch "
+                                             "einmal.")
+                                  .arg(pfad));
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
 }

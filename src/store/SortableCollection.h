@@ -44,10 +44,6 @@ public:
     TextVerweis BytesAnhaengen(const QByteArray& bytes);
     const QByteArray& Textpuffer() const { return textpuffer_; }
 
-    virtual int ElementeVergleichen(const void* feld, int i, int j) const;
-    void ElementeTauschen(void* feld, std::size_t groesse, int i, int j) const;
-    void FeldSortieren(void* feld, int anzahl, std::size_t groesse, int von, int bis) const;
-
     IStatusEmpfaenger* Besitzer() const { return besitzer_; }
     void setBesitzer(IStatusEmpfaenger* b) { besitzer_ = b; }
     const TStoreUmgebung& umgebung() const { return *umgebung_; }
@@ -65,6 +61,11 @@ protected:
     void NeuLadenErzwingen() { gemerkterZaehler_ = -1; }
     // Forgets the memo copy (after the memo file was replaced).
     void TextpufferVerwerfen();
+    // Opens the record file and takes the lock, then makes sure the path still names the
+    // file that was locked: a register whose file is replaced whole renames a new file
+    // into place, and a lock on the old one protects nothing. Throws Belegt when the file
+    // is being replaced for longer than the waiting time.
+    TDatei OeffnenUndSperren(TSperrbereich bereich, bool exklusiv) const;
 
 private:
     std::shared_ptr<const TStoreUmgebung> umgebung_;

@@ -3,6 +3,8 @@
 
 #include "shell/Vorlagen.h"
 #include "hilfe/TestHilfe.h"
+#include "notes/Notizen.h"
+#include "shell/Anwender.h"
 
 #include <QDir>
 #include <cstring>
@@ -21,6 +23,30 @@ std::unique_ptr<TVorlagen> laden(TTestMandant& m, QString name = QStringLiteral(
     v->Laden();
     return v;
 }
+
+// A register replaced whole (no flag bytes) has none of the operations that need them,
+// and a register with flag bytes is never replaced whole.
+template <class R>
+concept Sperrt = requires(R& r) {
+    r.Sperren(0);
+};
+template <class R>
+concept SpeichertSatzweise = requires(R& r) {
+    r.Speichern(0);
+};
+template <class R>
+concept Reorganisiert = requires(R& r) {
+    r.Reorganisieren();
+};
+template <class R>
+concept ErsetztGanz = requires(R& r) {
+    r.DateiErsetzen();
+};
+static_assert(Sperrt<TNotizen> && SpeichertSatzweise<TNotizen> && Reorganisiert<TNotizen>);
+static_assert(!ErsetztGanz<TNotizen>);
+static_assert(!Sperrt<TVorlagen> && !SpeichertSatzweise<TVorlagen> && !Reorganisiert<TVorlagen>);
+static_assert(!Sperrt<TAnwender> && !SpeichertSatzweise<TAnwender> && !Reorganisiert<TAnwender>);
+static_assert(ErsetztGanz<TVorlagen> && ErsetztGanz<TAnwender>);
 
 } // namespace
 

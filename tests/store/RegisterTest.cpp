@@ -509,27 +509,29 @@ TEST(Register, UnsortiertBleibtDieDateireihenfolge) {
     EXPECT_EQ(s.Eintrag(2).Schluessel, 2);
 }
 
-namespace {
-struct TZahlen : TSortableCollection {
-    using TSortableCollection::TSortableCollection;
-    int ElementeVergleichen(const void* feld, int i, int j) const override {
-        const auto* z = static_cast<const std::int16_t*>(feld);
-        return (z[i] > z[j]) - (z[i] < z[j]);
-    }
-};
-} // namespace
-
-TEST(Register, FeldSortieren) {
+TEST(Register, SortierenMitGleichenUndNegativenSchluesselnUndTeilbereich) {
     TTestMandant m;
-    TZahlen z(m.umgebung, -1, nullptr);
-    std::vector<std::int16_t> feld = {5, -3, 9, 9, 0, 12, -7, 5, 1};
-    z.FeldSortieren(feld.data(), static_cast<int>(feld.size()), sizeof(std::int16_t), 0,
-                    static_cast<int>(feld.size()) - 1);
-    EXPECT_EQ(feld, (std::vector<std::int16_t>{-7, -3, 0, 1, 5, 5, 9, 9, 12}));
-    std::vector<std::int16_t> teil = {4, 3, 2, 1};
-    z.FeldSortieren(teil.data(), 4, sizeof(std::int16_t), 1, 2);
-    EXPECT_EQ(teil, (std::vector<std::int16_t>{4, 2, 3, 1}));
-    z.FeldSortieren(nullptr, 0, 2, 0, -1); // nothing to sort
+    const std::vector<int> datei = {5, -3, 9, 9, 0, 12, -7, 5, 1};
+    TSpiele u(m.umgebung, false);
+    for (int k : datei) {
+        u.Neu().Schluessel = k;
+        ASSERT_TRUE(u.Speichern(u.LetzterIndex()));
+    }
+    const auto schluessel = [](TSpiele& s) {
+        std::vector<int> v;
+        for (int i = 0; i < s.Anzahl(); ++i)
+            v.push_back(s.Eintrag(i).Schluessel);
+        return v;
+    };
+    TSpiele s(m.umgebung);
+    s.Laden();
+    EXPECT_EQ(schluessel(s), (std::vector<int>{-7, -3, 0, 1, 5, 5, 9, 9, 12}));
+
+    // Only the items from..to move; the others keep their places.
+    u.Laden();
+    ASSERT_EQ(schluessel(u), datei);
+    u.Sortieren(2, 6);
+    EXPECT_EQ(schluessel(u), (std::vector<int>{5, -3, -7, 0, 9, 9, 12, 5, 1}));
 }
 
 TEST(Register, MigrationLaeuftEinmal) {
