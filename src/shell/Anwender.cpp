@@ -175,10 +175,12 @@ bool TAnwender::Migrieren(const TStoreUmgebung& u) {
         QStringLiteral("Anwenderdatei wurde erfolgreich von 019 auf 020 geändert!"));
 }
 
+TRegisterArt TAnwender::Beschreibung() {
+    return {QStringLiteral("anwender_020"), -1, Fehlertext(), {}, false, true};
+}
+
 TAnwender::TAnwender(std::shared_ptr<const TStoreUmgebung> umgebung)
-    : TRegister<TAnwenderI>(std::move(umgebung),
-                            {QStringLiteral("anwender_020"), -1, Fehlertext(), {}, false, true},
-                            nullptr) {
+    : TRegister<TAnwenderI>(std::move(umgebung), Beschreibung(), nullptr) {
     Migrieren(this->umgebung());
     // Any file that cannot be used, a folder in its place included, says the one text
     // the start-up has always shown for the users.
@@ -219,7 +221,8 @@ void TAnwender::Vorbelegen(TAnwenderI& e) const {
 
 TAnwenderI& TAnwender::AnwenderMitNummer(int nummer) {
     // The blank user has number 0 and answers no lookup, not even one for 0.
-    return Eintrag(nummer >= 1 ? IndexVon(nummer) : -1);
+    const int i = nummer >= 1 ? IndexVon(nummer) : -1;
+    return i >= 0 ? Eintrag(i) : Leer();
 }
 
 TAnwenderI& TAnwender::AnwenderMitKuerzel(const QString& text) {
@@ -229,7 +232,7 @@ TAnwenderI& TAnwender::AnwenderMitKuerzel(const QString& text) {
         if (e.Nummer >= 1 && e.KuerzelText().toUpper() == gesucht)
             return e;
     }
-    return Eintrag(-1);
+    return Leer();
 }
 
 TAnwenderI* TAnwender::Neu() {
@@ -244,7 +247,13 @@ TAnwenderI* TAnwender::Neu() {
 }
 
 TAnwenderI& TAnwender::AktuellerAnwender() {
-    return aktuell_ > 0 ? AnwenderMitNummer(aktuell_) : Eintrag(-1);
+    return aktuell_ > 0 ? AnwenderMitNummer(aktuell_) : Leer();
+}
+
+TAnwenderI& TAnwender::Leer() {
+    leer_ = TAnwenderI{};
+    Vorbelegen(leer_);
+    return leer_;
 }
 
 void TAnwender::AnmeldenAls(int nummer) {

@@ -180,6 +180,9 @@ public:
 class TAnwender : public TRegister<TAnwenderI> {
 public:
     static QString Dateiname() { return QStringLiteral("anwender_020.dat"); }
+    // How the register is stored: no counter slot, no load sound, other workstations'
+    // new users kept on a whole-file save.
+    static TRegisterArt Beschreibung();
     static QString Fehlertext() {
         return QStringLiteral("Anwenderdatei nicht gefunden oder gesperrt!");
     }
@@ -244,6 +247,9 @@ protected:
     TStatus VorDemSchreiben(std::span<AnwenderSatz> saetze) const override;
 
 private:
+    // The blank user (number 0) that the look-ups answer for nobody, fresh each time.
+    TAnwenderI& Leer();
+    TAnwenderI leer_;
     int aktuell_ = 0;
     std::function<bool()> verschluesselt_;
 };

@@ -102,8 +102,7 @@ TRegisterBeschreibung AnwenderRegister() {
     TRegisterBeschreibung b;
     b.name = QStringLiteral("anwender");
     b.mehrzahl = QStringLiteral("Anwender");
-    b.art = {QStringLiteral("anwender_020"), -1, TAnwender::Fehlertext(),
-             QStringLiteral("s_StAnwender"), false};
+    b.art = TAnwender::Beschreibung();
     b.satzgroesse = sizeof(AnwenderSatz);
     b.pruefen = anwenderPruefen;
     using S = AnwenderSatz;

@@ -1,8 +1,12 @@
 #include "Vorlagen.h"
 
+TRegisterArt TVorlagen::Beschreibung() {
+    return {Basisname(), -1, Fehlertext(), {}};
+}
+
 TVorlagen::TVorlagen(std::shared_ptr<const TStoreUmgebung> umgebung,
                      std::function<QString()> vollerName)
-    : TRegister<TVorlage>(std::move(umgebung), {Basisname(), -1, Fehlertext(), {}}, nullptr),
+    : TRegister<TVorlage>(std::move(umgebung), Beschreibung(), nullptr),
       vollerName_(std::move(vollerName)) {
     // A record file without its texts is a damaged register, not a new one; a missing
     // pair is simply an empty register.

@@ -46,6 +46,7 @@ public:
 class TVorlagen : public TRegister<TVorlage> {
 public:
     static QString Basisname() { return QStringLiteral("Vorlagen_003"); }
+    static TRegisterArt Beschreibung();
     static QString Fehlertext() {
         return QStringLiteral("Vorlagendatei nicht gefunden oder gesperrt!");
     }

@@ -54,8 +54,7 @@ TRegisterBeschreibung VorlagenRegister() {
     TRegisterBeschreibung b;
     b.name = QStringLiteral("vorlagen");
     b.mehrzahl = QStringLiteral("Vorlagen");
-    b.art = {TVorlagen::Basisname(), -1, TVorlagen::Fehlertext(), QStringLiteral("s_StVorlagen"),
-             false};
+    b.art = TVorlagen::Beschreibung();
     b.satzgroesse = sizeof(VorlageSatz);
     b.mitTexten = true;
     b.pruefen = vorlagenPruefen;

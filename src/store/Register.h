@@ -135,9 +135,19 @@ public:
     int Anzahl() const { return static_cast<int>(eintraege_.size()); }
     int LetzterIndex() const { return Anzahl() - 1; }
 
-    // The item at `index`; any index outside the list gives the blank `Leereintrag`.
+    // The item at `index`. Read through a const store, an index outside the list gives
+    // a blank item; an item to change must exist: an index outside the list throws
+    // (Ungueltig) rather than hand out a stand-in whose changes would go nowhere.
     Item& Eintrag(int index) {
-        return const_cast<Item&>(static_cast<const TRegister&>(*this).Eintrag(index));
+        if (index < 0 || index >= Anzahl())
+            throw StoreFehler(FehlerArt::Ungueltig,
+                              QStringLiteral("Diesen Eintrag gibt es in der Liste nicht (mehr) "
+                                             "(%1, Platz %2 von %3). Bitte die Liste mit F5 "
+                                             "aktualisieren.")
+                                  .arg(art_.dateiBasisname)
+                                  .arg(index + 1)
+                                  .arg(Anzahl()));
+        return eintraege_[static_cast<std::size_t>(index)];
     }
     const Item& Eintrag(int index) const {
         if (index < 0 || index >= Anzahl()) {

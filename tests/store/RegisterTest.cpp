@@ -54,10 +54,15 @@ TEST(Register, FrischesVerzeichnis) {
     EXPECT_EQ(m.lesen("notizen_004.dat").size(), 0);
     n.Laden();
     EXPECT_EQ(n.Anzahl(), 0);
-    EXPECT_EQ(n.Eintrag(0).Nummer, 0);
-    EXPECT_EQ(n.Eintrag(0).Textposition, -1);
-    EXPECT_EQ(n.Eintrag(0).Kategorie, 1);
-    EXPECT_EQ(n.Eintrag(-1).Nummer, 0);
+    // Read outside the list: a blank item with the register's defaults.
+    const TNotizen& lesend = n;
+    EXPECT_EQ(lesend.Eintrag(0).Nummer, 0);
+    EXPECT_EQ(lesend.Eintrag(0).Textposition, -1);
+    EXPECT_EQ(lesend.Eintrag(0).Kategorie, 1);
+    EXPECT_EQ(lesend.Eintrag(-1).Nummer, 0);
+    // To change: no stand-in whose changes would go nowhere.
+    EXPECT_THROW(n.Eintrag(0).Wichtig = 1, StoreFehler);
+    EXPECT_THROW(n.Eintrag(-1), StoreFehler);
 }
 
 TEST(Register, DatOhneTxmScheitertMitDemTextDesRegisters) {
@@ -309,7 +314,7 @@ TEST(Register, LoeschenDesEinzigenEintrags) {
     ASSERT_TRUE(n.Speichern(0));
     n.Laden();
     EXPECT_EQ(n.Anzahl(), 0);
-    EXPECT_EQ(n.Eintrag(0).Nummer, 0);
+    EXPECT_EQ(std::as_const(n).Eintrag(0).Nummer, 0);
     EXPECT_FALSE(n.Sperren(0));
 }
 
