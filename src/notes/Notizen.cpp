@@ -1,37 +1,13 @@
 #include "Notizen.h"
 
+#include "Textausgabe.h"
 #include "store/Datum.h"
 #include "store/Windows1252.h"
 
 #include <QDir>
 #include <vector>
 
-namespace {
-
-const char* const Wochentage[] = {"Mo", "Di", "Mi", "Do", "Fr", "Sa", "So"};
-
-QString exportZeit(const QDateTime& t) {
-    return QString::fromLatin1(Wochentage[t.date().dayOfWeek() - 1]) + QLatin1Char(' ') +
-           t.toString(QStringLiteral("dd.MM.yyyy, hh:mm:ss"));
-}
-
-QString name(const TAnwenderNamen& namen, int nummer) {
-    if (namen) {
-        if (auto k = namen(nummer))
-            return *k;
-    }
-    return QStringLiteral("(%1)").arg(nummer);
-}
-
-bool bekannt(const TAnwenderNamen& namen, int nummer) {
-    return namen && namen(nummer).has_value();
-}
-
-QString eins(std::uint8_t b) {
-    return b != 0 ? QStringLiteral("1") : QStringLiteral("0");
-}
-
-} // namespace
+using namespace Textausgabe;
 
 void TNotiz::Assign(const TNotiz& quelle) {
     Geloescht = quelle.Geloescht;
@@ -85,20 +61,11 @@ QString TNotizen::TextdateiAlle(const QString& ordner, const TAnwenderNamen& nam
 
 QString TNotizen::Exportieren(const QString& ordner, const QString& dateiname,
                               const TAnwenderNamen& namen, bool alle) {
-    std::vector<NotizSatz> saetze;
-    {
-        TDatei d = TDatei::oeffnen(DatPfad(), TDatei::Modus::LesenSchreiben, umgebung().wartezeit);
-        d.sperren(TSperrbereich::Alle(), false, umgebung().wartezeit);
-        const QByteArray b = d.lesen(0, GanzeSaetze(d));
-        saetze.resize(static_cast<std::size_t>(b.size() / SatzGroesse));
-        if (!saetze.empty())
-            std::memcpy(saetze.data(), b.constData(), static_cast<std::size_t>(b.size()));
-    }
-    TexteLaden();
+    const std::vector<NotizSatz> saetze = AlleSaetze(*this);
 
     QString s;
     const auto zeile = [&s](const QString& z) { s += z + QStringLiteral("\r\n"); };
-    zeile(QStringLiteral("Notizdatei vom ") + exportZeit(umgebung().jetzt()));
+    zeile(QStringLiteral("Notizdatei vom ") + Zeit(umgebung().jetzt()));
     for (const char* z :
          {"Erklärungen:", "Nr: Nummer der Notiz.", "gel.: Notiz gelöscht?", "ges.: Notiz gesperrt?",
           "w: Notiz wichtig?", "k: Kathegorie der Notiz", "er: Ersteller der Notiz.",
@@ -107,8 +74,8 @@ QString TNotizen::Exportieren(const QString& ordner, const QString& dateiname,
 
     const auto eintrag = [&](const NotizSatz& n) {
         s += QStringLiteral("Nr:%1, gel.:%2, gesp.:%3, w:%4, e:%5, HV:%6\r\n%7\r\n\r\n")
-                 .arg(QString::number(n.Nummer), eins(n.Geloescht), eins(n.Gesperrt),
-                      eins(n.Wichtig), name(namen, n.Ersteller), name(namen, n.HV),
+                 .arg(QString::number(n.Nummer), Eins(n.Geloescht), Eins(n.Gesperrt),
+                      Eins(n.Wichtig), Name(namen, n.Ersteller), Name(namen, n.HV),
                       Win1252::dekodieren(TextBytes(n.Textposition, n.Textlaenge)));
     };
     if (alle) {
@@ -123,22 +90,15 @@ QString TNotizen::Exportieren(const QString& ordner, const QString& dateiname,
         }
         zeile(QStringLiteral("Ersteller nicht bekannt: "));
         for (const auto& n : saetze) {
-            if (!bekannt(namen, n.Ersteller))
+            if (!Bekannt(namen, n.Ersteller))
                 eintrag(n);
         }
         zeile(QStringLiteral("HV nicht bekannt:"));
         for (const auto& n : saetze) {
-            if (!bekannt(namen, n.HV))
+            if (!Bekannt(namen, n.HV))
                 eintrag(n);
         }
     }
 
-    if (!QDir().mkpath(ordner)) {
-        throw StoreFehler(
-            FehlerArt::EinAusgabe,
-            QStringLiteral("Der Ordner \"%1\" lässt sich nicht anlegen.").arg(ordner));
-    }
-    const QString pfad = QDir(ordner).absoluteFilePath(dateiname);
-    Dateisystem::atomarSchreiben(pfad, Win1252::kodieren(s));
-    return pfad;
+    return Schreiben(ordner, dateiname, s);
 }

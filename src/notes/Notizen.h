@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Textausgabe.h"
 #include "store/Register.h"
 
 #include <QString>
@@ -54,8 +55,6 @@ struct TNotizAnsicht {
     bool nurWichtige = false;  // "Nur wichtige"
 };
 
-// Short name (Kürzel) of the user with a number, nothing for a number no user has.
-using TAnwenderNamen = std::function<std::optional<QString>(int nummer)>;
 
 class TNotizen : public TRegister<TNotiz> {
 public:

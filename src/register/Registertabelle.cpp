@@ -2,6 +2,8 @@
 
 #include "notes/Notizen.h"
 #include "notes/NotizenRegister.h"
+#include "notes/Termine.h"
+#include "notes/TermineRegister.h"
 #include "shell/Anwender.h"
 #include "shell/AnwenderRegister.h"
 #include "shell/Vorlagen.h"
@@ -42,6 +44,32 @@ std::vector<TRegistereintrag> tabelle() {
         return reorganisiert(store);
     };
     t.push_back(std::move(notizen));
+
+    TRegistereintrag termine;
+    termine.beschreibung = TermineRegister();
+    termine.erstellklang = QStringLiteral("s_StErstelleTermine");
+    termine.erstellen = [](TProgrammStores& s, std::shared_ptr<TStoreUmgebung> u) {
+        TAnwender* benutzer = s.anwender.get();
+        s.termine = std::make_unique<TTermine>(std::move(u), [benutzer] {
+            const TAnwenderI& ich = benutzer->AktuellerAnwender();
+            TTerminAnsicht a;
+            a.anwender = ich.Nummer;
+            a.alleBenutzer = ich.TermineAlle;
+            a.nurAktive = ich.NurAktiveTermine;
+            a.art = ich.TermineBereich;
+            a.von = ich.TermineVon;
+            a.bis = ich.TermineBis;
+            a.sortierung = ich.TermineSortierung;
+            return a;
+        });
+    };
+    // The calendar's window is not built yet; until it is, no module opens the register.
+    termine.modul = -1;
+    termine.reorganisieren = [](std::shared_ptr<TStoreUmgebung> u) {
+        TTermine store(std::move(u), {});
+        return reorganisiert(store);
+    };
+    t.push_back(std::move(termine));
 
     TRegistereintrag vorlagen;
     vorlagen.beschreibung = VorlagenRegister();

@@ -9,6 +9,7 @@
 
 class TAnwender;
 class TNotizen;
+class TTermine;
 class TVorlagen;
 
 // The stores a running program holds: one per register that it opens.
@@ -16,6 +17,7 @@ struct TProgrammStores {
     std::unique_ptr<TAnwender> anwender;
     std::unique_ptr<TVorlagen> vorlagen;
     std::unique_ptr<TNotizen> notizen;
+    std::unique_ptr<TTermine> termine;
 
     TProgrammStores();
     ~TProgrammStores();
