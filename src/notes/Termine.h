@@ -91,7 +91,7 @@ public:
              std::function<TTerminAnsicht()> ansicht, IStatusEmpfaenger* besitzer = nullptr);
 
     // The window's view: what the signed-in user's settings select.
-    using TRegister<TTermin>::Laden;
+    void Laden() { Laden(false); }
     // alle: every appointment that is neither deleted nor locked, of every user and day,
     // as the reminder needs them; false: the window's view. Switching between the two
     // always reads the file again.

@@ -44,6 +44,7 @@ TEST(Admin, PruefenGesunderUndFrischerVerzeichnisse) {
     EXPECT_EQ(e.aus, "Counter_001.dat: in Ordnung (408 Bytes)\n"
                      "anwender_020: nicht vorhanden (wird beim ersten Öffnen angelegt)\n"
                      "notizen_004: in Ordnung (2 Sätze, 8 Bytes Text)\n"
+                     "Termine_004: nicht vorhanden (wird beim ersten Öffnen angelegt)\n"
                      "Vorlagen_003: nicht vorhanden (wird beim ersten Öffnen angelegt)\n");
 }
 
@@ -150,7 +151,7 @@ TEST(Admin, FalscheAufrufe) {
         {{"pruefen", "/gibt/es/nicht"},
          1,
          "Das Datenverzeichnis \"/gibt/es/nicht\" gibt es nicht."},
-        {{"ausgeben", m.daten, "termine"}, 2, "Dieses Register kenne ich nicht: termine"},
+        {{"ausgeben", m.daten, "hotels"}, 2, "Dieses Register kenne ich nicht: hotels"},
         {{"ausgeben", m.daten, "notizen"}, 1, "keine Notizen"},
         {{"notiz", m.daten, "--von", "3", "--an", "12"}, 2, "Aufruf:"},
         {{"notiz", m.daten, "--von", "x", "--an", "12", "--text", "t"}, 2, "Aufruf:"},
