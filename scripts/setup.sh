@@ -8,7 +8,7 @@ PAKETE=(
     qt6-base-dev qt6-base-dev-tools
     libgtest-dev libgmock-dev googletest libbenchmark-dev
     libsdl2-mixer-dev espeak-ng sox
-    libsodium-dev
+    libsodium-dev tzdata
     libx11-dev libxtst-dev xvfb xauth xdotool
     orca at-spi2-core python3-pyatspi dbus dbus-x11
 )

@@ -11,7 +11,9 @@ double Datum::ausDatum(const QDate& d) {
 }
 
 double Datum::ausZeitpunkt(const QDateTime& zeitpunkt) {
-    if (!zeitpunkt.isValid())
+    // The wall clock as it reads, also for an hour the switch to summer time skips
+    // (02:30 on that day), which the files may hold like any other.
+    if (!zeitpunkt.date().isValid() || !zeitpunkt.time().isValid())
         return 0.0;
     const double tage = static_cast<double>(Basis.daysTo(zeitpunkt.date()));
     const double anteil = zeitpunkt.time().msecsSinceStartOfDay() / MsProTag;

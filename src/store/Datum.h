@@ -13,5 +13,7 @@ inline const QDate Basis{1899, 12, 30};
 double ausDatum(const QDate& d);
 double ausZeitpunkt(const QDateTime& zeitpunkt); // local wall-clock time, to the millisecond
 QDate zuDatum(double tage);
-QDateTime zuZeitpunkt(double tage); // local time; invalid for 0
+// Local time; invalid for 0, and for a wall-clock time in the hour the switch to summer
+// time skips (its toMSecsSinceEpoch is still the moment an hour later).
+QDateTime zuZeitpunkt(double tage);
 } // namespace Datum

@@ -1,0 +1,313 @@
+#include "Terminregeln.h"
+
+#include "store/Datum.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace Terminregeln {
+
+namespace {
+
+const QString GueltigesDatum = QStringLiteral("gültige Datumswerte");
+const QString GueltigeUhrzeit = QStringLiteral("gültige Uhrzeitwerte");
+
+constexpr qint64 Minute = 60 * 1000;
+
+qint64 minute(qint64 ms) {
+    return ms >= 0 ? ms / Minute : -((-ms + Minute - 1) / Minute);
+}
+
+// The local moment of a day count; the day's start for a count without a valid time.
+QDateTime zeitpunkt(double tage) {
+    return Datum::zuZeitpunkt(tage);
+}
+
+} // namespace
+
+std::optional<QDate> DatumLesen(const QString& text) {
+    const QString t = text.trimmed();
+    if (t.isEmpty())
+        return std::nullopt;
+    if (const QDate d = QDate::fromString(t, QStringLiteral("d.M.yyyy")); d.isValid())
+        return d;
+    // A two-digit year is this century's.
+    if (const QDate d = QDate::fromString(t, QStringLiteral("d.M.yy")); d.isValid())
+        return d.addYears(100);
+    return std::nullopt;
+}
+
+std::optional<QTime> ZeitLesen(const QString& text) {
+    const QString t = text.trimmed();
+    if (t.isEmpty())
+        return std::nullopt;
+    for (const char* format : {"H:mm", "H:mm:ss", "H.mm", "H"}) {
+        const QTime z = QTime::fromString(t, QString::fromLatin1(format));
+        if (z.isValid())
+            return z;
+    }
+    return std::nullopt;
+}
+
+std::optional<TEingabefehler> Uebernehmen(const TEingabe& e, TerminSatz& ziel) {
+    TerminSatz t = ziel;
+    std::uint8_t flags = 0;
+
+    const std::optional<QDate> beginnDatum = DatumLesen(e.beginnDatum);
+    if (!beginnDatum)
+        return TEingabefehler{QStringLiteral("Beginnt am"), GueltigesDatum, 0};
+    flags |= TTerminZeit::BeginnDatum;
+    QDateTime beginn(*beginnDatum, QTime(0, 0));
+    if (!e.beginnZeit.trimmed().isEmpty()) {
+        const std::optional<QTime> z = ZeitLesen(e.beginnZeit);
+        if (!z)
+            return TEingabefehler{QStringLiteral("Beginnt um"), GueltigeUhrzeit, 1};
+        beginn = QDateTime(*beginnDatum, *z);
+        flags |= TTerminZeit::BeginnZeit;
+    }
+
+    QDate endeDatum = *beginnDatum;
+    if (!e.endeDatum.trimmed().isEmpty()) {
+        const std::optional<QDate> d = DatumLesen(e.endeDatum);
+        if (!d)
+            return TEingabefehler{QStringLiteral("Endet am"), GueltigesDatum, 2};
+        endeDatum = *d;
+        flags |= TTerminZeit::EndeDatum;
+    }
+    QDateTime ende;
+    if (!e.endeZeit.trimmed().isEmpty()) {
+        const std::optional<QTime> z = ZeitLesen(e.endeZeit);
+        if (!z)
+            return TEingabefehler{QStringLiteral("Endet um"), GueltigeUhrzeit, 3};
+        ende = QDateTime(endeDatum, *z);
+        flags |= TTerminZeit::EndeZeit;
+    } else if (flags & TTerminZeit::BeginnZeit) {
+        // Five minutes of real time: across the switch to summer time too.
+        ende = QDateTime::fromMSecsSinceEpoch(beginn.toMSecsSinceEpoch() + 5 * 60 * 1000);
+    } else {
+        ende = QDateTime(endeDatum, QTime(23, 59));
+    }
+
+    if (e.erinnerung && !(flags & TTerminZeit::BeginnZeit))
+        return TEingabefehler{QStringLiteral("Beginnt um"),
+                              QStringLiteral(" - bei aktivierter Erinnerung - gültige Uhrzeitwerte"),
+                              1};
+
+    t.Zeitflags = flags;
+    t.Beginn = Datum::ausZeitpunkt(beginn);
+    t.Ende = Datum::ausZeitpunkt(ende);
+    t.Betreff.setzen(e.betreff.left(50));
+    t.Erinnerung = e.erinnerung ? 1 : 0;
+    t.Weckzeit = t.Beginn;
+    t.Aktiv = 1;
+    ziel = t;
+    return std::nullopt;
+}
+
+qint64 Moment(double tage) {
+    const QDateTime z = zeitpunkt(tage);
+    // A wall-clock time the spring switch skips still names a moment: an hour later.
+    return z.date().isValid() ? z.toMSecsSinceEpoch() : std::numeric_limits<qint64>::min() / 2;
+}
+
+bool Ueberschneiden(const TerminSatz& a, const TerminSatz& b) {
+    const qint64 a1 = Moment(a.Beginn), a2 = Moment(a.Ende);
+    const qint64 b1 = Moment(b.Beginn), b2 = Moment(b.Ende);
+    const auto zwischen = [](qint64 x, qint64 von, qint64 bis) { return von <= x && x <= bis; };
+    return zwischen(a1, b1, b2) || zwischen(a2, b1, b2) || zwischen(b1, a1, a2) ||
+           zwischen(b2, a1, a2);
+}
+
+QString Konflikttext(const TerminSatz& a, const std::vector<TerminSatz>& andere) {
+    QString text;
+    for (const TerminSatz& b : andere) {
+        if (b.Nummer == a.Nummer || !Ueberschneiden(a, b))
+            continue;
+        if (text.isEmpty())
+            text = QStringLiteral("Termin ") + TTermine::Terminzeile(a) +
+                   QStringLiteral("steht in Konflikt mit folgenden Terminen:\r\n");
+        text += TTermine::Terminzeile(b);
+    }
+    return text;
+}
+
+std::vector<TerminSatz> AmSelbenTag(TTermine& termine, const TerminSatz& a, int anwender) {
+    termine.Laden(true);
+    std::vector<TerminSatz> r;
+    for (int i = 0; i < termine.Anzahl(); ++i) {
+        const TTermin& b = termine.Eintrag(i);
+        if (b.HV == anwender && b.Aktiv != 0 && TTermine::ImBereich(b, a.Beginn, a.Ende))
+            r.push_back(b.satz());
+    }
+    return r;
+}
+
+TVerteilung FuerAlleAnlegen(TTermine& termine, int index, const QString& text,
+                            const std::vector<TEmpfaenger>& empfaenger, int ich) {
+    TVerteilung v;
+    const std::int32_t erste = termine.Eintrag(index).Nummer;
+    termine.Eintrag(index).Referenz = erste;
+    TTermin vorlage = termine.Eintrag(index);
+    bool ersteVergeben = false;
+    for (const TEmpfaenger& u : empfaenger) {
+        if (!u.aktiv)
+            continue;
+        int i = -1;
+        if (!ersteVergeben) {
+            i = termine.IndexVon(erste);
+            ersteVergeben = true;
+        } else {
+            TTermin& kopie = termine.Neu();
+            kopie.Assign(vorlage);
+            kopie.Gesperrt = 0;
+            i = termine.LetzterIndex();
+        }
+        termine.Eintrag(i).HV = static_cast<std::uint8_t>(u.nummer);
+        termine.TextSetzen(i, text);
+        const TStatus st = termine.Speichern(i);
+        if (!st) {
+            v.fehler << st.text();
+            continue;
+        }
+        vorlage = termine.Eintrag(i);
+        v.geschrieben.push_back(u.nummer);
+        if (u.nummer == ich)
+            v.eigene = termine.Eintrag(i).Nummer;
+    }
+    if (!ersteVergeben) {
+        // Nobody is active: the record goes rather than staying behind locked, where a
+        // later propagation would take it for a copy.
+        const int i = termine.IndexVon(erste);
+        termine.Eintrag(i).Geloescht = 1;
+        if (const TStatus st = termine.Speichern(i); !st)
+            v.fehler << st.text();
+    }
+    return v;
+}
+
+TVerteilung FuerAlleUebernehmen(TTermine& termine, TerminSatz vorlage, const QString& text,
+                                bool aktivieren) {
+    TVerteilung v;
+    if (vorlage.Referenz == 0)
+        return v;
+    if (aktivieren)
+        vorlage.Aktiv = 1;
+    const auto verweis = termine.TextAnhaengen(text);
+    termine.Laden(true);
+    std::vector<std::int32_t> kopien;
+    for (int i = 0; i < termine.Anzahl(); ++i) {
+        if (termine.Eintrag(i).Referenz == vorlage.Referenz)
+            kopien.push_back(termine.Eintrag(i).Nummer);
+    }
+    // A copy another workstation holds locked is not loaded; it is named, not skipped.
+    for (const TerminSatz& s : Textausgabe::AlleSaetze(termine)) {
+        if (s.Referenz == vorlage.Referenz && s.Geloescht == 0 && s.Gesperrt != 0)
+            v.fehler << QStringLiteral("Termin Nr. %1 wird gerade an einem anderen Arbeitsplatz "
+                                       "bearbeitet und wurde nicht geändert.")
+                            .arg(s.Nummer);
+    }
+    TTermin quelle;
+    quelle.satz() = vorlage;
+    for (const std::int32_t nummer : kopien) {
+        const int i = termine.IndexVon(nummer);
+        const TStatus st = termine.SperrenUndSpeichern(i, [&](TTermin& t) {
+            const std::uint8_t hv = t.HV;
+            t.Assign(quelle);
+            t.HV = hv;
+            t.Gesperrt = 0;
+            t.Textposition = verweis.position;
+            t.Textlaenge = verweis.laenge;
+        });
+        if (!st) {
+            v.fehler << QStringLiteral("Termin Nr. %1: %2").arg(nummer).arg(st.text());
+            continue;
+        }
+        v.geschrieben.push_back(termine.Eintrag(i).HV);
+    }
+    return v;
+}
+
+std::vector<TerminSatz> TWecker::Faellig(const TTermine& termine, int anwender,
+                                         const QDateTime& jetzt) {
+    const qint64 jetztMinute = minute(jetzt.toMSecsSinceEpoch());
+    std::vector<TerminSatz> faellig;
+    for (int i = 0; i < termine.Anzahl(); ++i) {
+        const TTermin& t = termine.Eintrag(i);
+        if (t.Erinnerung == 0 || t.HV != anwender || t.Weckzeit == 0)
+            continue;
+        qint64 wann = Moment(t.Weckzeit);
+        if (const auto v = verschoben_.find(t.Nummer);
+            v != verschoben_.end() && v->second.first == t.Weckzeit)
+            wann = v->second.second;
+        if (minute(wann) > jetztMinute)
+            continue;
+        if (gezeigt_.count({t.Nummer, t.Weckzeit}))
+            continue;
+        faellig.push_back(t.satz());
+    }
+    std::stable_sort(faellig.begin(), faellig.end(), [](const TerminSatz& a, const TerminSatz& b) {
+        return Moment(a.Weckzeit) < Moment(b.Weckzeit);
+    });
+    for (const TerminSatz& t : faellig)
+        gezeigt_.insert({t.Nummer, t.Weckzeit});
+    return faellig;
+}
+
+namespace {
+
+// Locks the record, and changes it only while its reminder is still the one shown.
+TStatus antworten(TTermine& termine, const TerminSatz& gezeigt,
+                  const std::function<void(TTermin&)>& aendern) {
+    int i = termine.IndexVon(gezeigt.Nummer);
+    if (i < 0) {
+        termine.Laden(true);
+        i = termine.IndexVon(gezeigt.Nummer);
+    }
+    const QString betreff = gezeigt.Betreff.text();
+    if (i < 0)
+        return {FehlerArt::Konflikt,
+                QStringLiteral("Der Termin \"%1\" wurde inzwischen gelöscht.").arg(betreff),
+                Konfliktgrund::Geloescht};
+    bool fremd = false;
+    const TStatus st = termine.SperrenUndSpeichern(i, [&](TTermin& t) {
+        if (t.Erinnerung == 0 || t.Weckzeit != gezeigt.Weckzeit) {
+            fremd = true;
+            return;
+        }
+        aendern(t);
+    });
+    if (!st)
+        return st;
+    if (fremd)
+        return {FehlerArt::Konflikt,
+                QStringLiteral("Die Erinnerung an den Termin \"%1\" wurde inzwischen an einem "
+                               "anderen Arbeitsplatz geändert; sie bleibt, wie sie dort gesetzt "
+                               "wurde.")
+                    .arg(betreff),
+                Konfliktgrund::Geaendert};
+    return {};
+}
+
+} // namespace
+
+TStatus TWecker::Erledigt(TTermine& termine, const TerminSatz& gezeigt) {
+    return antworten(termine, gezeigt, [](TTermin& t) { t.Erinnerung = 0; });
+}
+
+TStatus TWecker::Spaeter(TTermine& termine, const TerminSatz& gezeigt, int minuten,
+                         const QDateTime& jetzt) {
+    // From the answer's minute on, in real time: a reminder caught up late would else
+    // ring again at once.
+    const qint64 ab = minute(jetzt.toMSecsSinceEpoch()) * Minute;
+    const qint64 von = std::max(Moment(gezeigt.Weckzeit), ab);
+    const QDateTime neu = QDateTime::fromMSecsSinceEpoch(von + 60LL * 1000 * minuten);
+    const double gespeichert = Datum::ausZeitpunkt(neu);
+    const TStatus st =
+        antworten(termine, gezeigt, [&](TTermin& t) { t.Weckzeit = gespeichert; });
+    if (st)
+        verschoben_[gezeigt.Nummer] = {gespeichert, neu.toMSecsSinceEpoch()};
+    return st;
+}
+
+} // namespace Terminregeln

@@ -1,0 +1,275 @@
+// The calendar's rules without a window: input, conflicts, "für alle" and reminders.
+// Runs in German time, so that the switch to and from summer time is really crossed.
+
+#include "notes/Terminregeln.h"
+#include "hilfe/TestHilfe.h"
+#include "store/Datum.h"
+
+#include <QTimeZone>
+#include <ctime>
+#include <gtest/gtest.h>
+
+using namespace Terminregeln;
+
+namespace {
+
+const bool deutscheZeit = [] {
+    qputenv("TZ", "Europe/Berlin");
+    tzset();
+    return true;
+}();
+
+QDateTime zeit(int j, int mo, int t, int h, int mi) {
+    return QDateTime(QDate(j, mo, t), QTime(h, mi));
+}
+
+TTerminAnsicht keineAnsicht() {
+    return {};
+}
+
+// An appointment of user `hv` from `von` to `bis` with a reminder at its begin.
+std::int32_t eintragen(TTermine& t, int hv, const QDateTime& von, const QDateTime& bis,
+                       const char* betreff, bool erinnerung = false) {
+    TTermin& e = t.Neu();
+    e.HV = static_cast<std::uint8_t>(hv);
+    e.Aktiv = 1;
+    e.Zeitflags = TTerminZeit::BeginnDatum | TTerminZeit::BeginnZeit | TTerminZeit::EndeZeit;
+    e.Beginn = Datum::ausZeitpunkt(von);
+    e.Ende = Datum::ausZeitpunkt(bis);
+    e.Weckzeit = e.Beginn;
+    e.Erinnerung = erinnerung ? 1 : 0;
+    e.Betreff.setzen(QString::fromUtf8(betreff));
+    const std::int32_t nummer = e.Nummer;
+    EXPECT_TRUE(t.Speichern(t.LetzterIndex()));
+    return nummer;
+}
+
+QStringList betreffe(const std::vector<TerminSatz>& l) {
+    QStringList r;
+    for (const TerminSatz& t : l)
+        r << t.Betreff.text();
+    return r;
+}
+
+} // namespace
+
+TEST(Terminregeln, EingabeMitVorgabenUndFehlern) {
+    ASSERT_TRUE(deutscheZeit);
+    struct Fall {
+        const char* name;
+        TEingabe eingabe;
+        const char* fehlerFeld; // nullptr: accepted
+        QDateTime beginn, ende;
+        std::uint8_t flags;
+    };
+    const std::uint8_t BD = TTerminZeit::BeginnDatum, BZ = TTerminZeit::BeginnZeit,
+                       ED = TTerminZeit::EndeDatum, EZ = TTerminZeit::EndeZeit;
+    const Fall faelle[] = {
+        {"nur Beginn 10:00: Ende fünf Minuten später", {"15.12.2026", "10:00"}, nullptr,
+         zeit(2026, 12, 15, 10, 0), zeit(2026, 12, 15, 10, 5), std::uint8_t(BD | BZ)},
+        {"nur ein Datum: bis 23:59", {"15.12.26"}, nullptr, zeit(2026, 12, 15, 0, 0),
+         zeit(2026, 12, 15, 23, 59), BD},
+        {"Enddatum ohne Zeit mit Beginnzeit: fünf Minuten ersetzen es",
+         {"15.12.2026", "9:00", "17.12.2026"}, nullptr, zeit(2026, 12, 15, 9, 0),
+         zeit(2026, 12, 15, 9, 5), std::uint8_t(BD | BZ | ED)},
+        {"alles", {"15.12.2026", "9:00", "16.12.2026", "17:30"}, nullptr,
+         zeit(2026, 12, 15, 9, 0), zeit(2026, 12, 16, 17, 30), std::uint8_t(BD | BZ | ED | EZ)},
+        {"Sommerzeit: 01:58 plus fünf Minuten", {"29.3.2026", "1:58"}, nullptr,
+         zeit(2026, 3, 29, 1, 58), zeit(2026, 3, 29, 3, 3), std::uint8_t(BD | BZ)},
+        {"Beginndatum fehlt", {"", "10:00"}, "Beginnt am", {}, {}, 0},
+        {"Beginndatum falsch", {"31.2.2026"}, "Beginnt am", {}, {}, 0},
+        {"Beginnzeit falsch", {"15.12.2026", "25:00"}, "Beginnt um", {}, {}, 0},
+        {"Enddatum falsch", {"15.12.2026", "", "morgen"}, "Endet am", {}, {}, 0},
+        {"Endzeit falsch", {"15.12.2026", "", "", "x"}, "Endet um", {}, {}, 0},
+        {"Erinnerung ohne Beginnzeit", {"15.12.2026", "", "", "", "Termin", true}, "Beginnt um",
+         {}, {}, 0},
+    };
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.name);
+        TerminSatz t{};
+        t.Betreff.setzen(QStringLiteral("alt"));
+        const auto fehler = Uebernehmen(f.eingabe, t);
+        if (f.fehlerFeld) {
+            ASSERT_TRUE(fehler.has_value());
+            EXPECT_EQ(fehler->feld, QString::fromUtf8(f.fehlerFeld));
+            EXPECT_EQ(t.Betreff.text(), QStringLiteral("alt")); // nothing taken over
+            continue;
+        }
+        ASSERT_FALSE(fehler.has_value()) << fehler->feld.toStdString();
+        EXPECT_EQ(Datum::zuZeitpunkt(t.Beginn), f.beginn);
+        EXPECT_EQ(Datum::zuZeitpunkt(t.Ende), f.ende);
+        EXPECT_EQ(t.Zeitflags, f.flags);
+        EXPECT_EQ(t.Aktiv, 1);
+        EXPECT_EQ(t.Weckzeit, t.Beginn);
+    }
+}
+
+// Bounds included; another user's appointment never conflicts; the warning lists each
+// conflicting appointment's line.
+TEST(Terminregeln, Konflikte) {
+    TTestMandant m;
+    TTermine t(m.umgebung, keineAnsicht);
+    const std::int32_t a =
+        eintragen(t, 1, zeit(2026, 12, 15, 10, 0), zeit(2026, 12, 15, 11, 0), "Beratung");
+    eintragen(t, 1, zeit(2026, 12, 15, 11, 0), zeit(2026, 12, 15, 12, 0), "Anschluss");
+    eintragen(t, 1, zeit(2026, 12, 15, 12, 1), zeit(2026, 12, 15, 13, 0), "danach");
+    eintragen(t, 2, zeit(2026, 12, 15, 10, 30), zeit(2026, 12, 15, 10, 45), "Bea");
+    eintragen(t, 1, zeit(2026, 12, 14, 8, 0), zeit(2026, 12, 16, 18, 0), "Messe");
+    t.Laden(true);
+    const TerminSatz beratung = t.Eintrag(t.IndexVon(a)).satz();
+
+    const std::vector<TerminSatz> tag = AmSelbenTag(t, beratung, 1);
+    EXPECT_EQ(betreffe(tag), QStringList({"Beratung", "Anschluss", "danach", "Messe"}));
+    const QString text = Konflikttext(beratung, tag);
+    EXPECT_TRUE(text.startsWith(QStringLiteral("Termin \"Beratung\",\r\n")));
+    EXPECT_TRUE(text.contains(QStringLiteral("steht in Konflikt mit folgenden Terminen:\r\n"
+                                             "\"Anschluss\",\r\n")));
+    EXPECT_TRUE(text.contains(QStringLiteral("\"Messe\"")));
+    EXPECT_FALSE(text.contains(QStringLiteral("danach")));
+    EXPECT_FALSE(text.contains(QStringLiteral("Bea")));
+    EXPECT_EQ(Konflikttext(beratung, {beratung}), QString());
+}
+
+// "Für alle": one copy per active user, all referring to the first; an inactive first
+// user leaves no locked orphan; propagation changes every copy but keeps each HV, and
+// a copy another workstation holds locked is reported, not overwritten.
+TEST(Terminregeln, FuerAlleAnlegenUndUebernehmen) {
+    TTestMandant m;
+    TTermine t(m.umgebung, keineAnsicht);
+    TTermin& neu = t.Neu();
+    neu.HV = TTermin::FuerAlle;
+    neu.Aktiv = 1;
+    neu.Beginn = Datum::ausZeitpunkt(zeit(2026, 12, 18, 14, 0));
+    neu.Ende = neu.Beginn;
+    neu.Betreff.setzen(QStringLiteral("Weihnachtsfeier"));
+    const std::int32_t erste = neu.Nummer;
+    const TVerteilung v = FuerAlleAnlegen(t, t.LetzterIndex(), QStringLiteral("Bitte Wichtel"),
+                                          {{1, false}, {2, true}, {3, true}}, 3);
+    EXPECT_TRUE(v.fehler.isEmpty()) << v.fehler.join("; ").toStdString();
+    EXPECT_EQ(v.geschrieben, (std::vector<int>{2, 3}));
+
+    t.Laden(true);
+    ASSERT_EQ(t.Anzahl(), 2);
+    EXPECT_EQ(t.Eintrag(0).Nummer, erste); // the record itself went to the first active user
+    EXPECT_EQ(t.Eintrag(0).HV, 2);
+    EXPECT_EQ(t.Eintrag(1).HV, 3);
+    EXPECT_EQ(v.eigene, t.Eintrag(1).Nummer);
+    for (int i = 0; i < 2; ++i) {
+        EXPECT_EQ(t.Eintrag(i).Referenz, erste);
+        EXPECT_EQ(t.Text(i), QStringLiteral("Bitte Wichtel"));
+    }
+    // Nothing stays behind locked or deleted in the file.
+    EXPECT_EQ(m.lesen("Termine_004.dat").size(), 2 * 112);
+
+    // Another workstation holds the second copy; the first is changed, the second named.
+    TTermine anderer(m.umgebung, keineAnsicht);
+    anderer.Laden(true);
+    ASSERT_TRUE(anderer.Sperren(1));
+    TerminSatz geaendert = t.Eintrag(0).satz();
+    geaendert.Betreff.setzen(QStringLiteral("Feier verschoben"));
+    geaendert.HV = 9; // the form's own HV never reaches the copies
+    TVerteilung u = FuerAlleUebernehmen(t, geaendert, QStringLiteral("neu"), true);
+    EXPECT_EQ(u.geschrieben, (std::vector<int>{2}));
+    ASSERT_EQ(u.fehler.size(), 1);
+    t.Laden(true);
+    EXPECT_EQ(t.Eintrag(0).Betreff.text(), QStringLiteral("Feier verschoben"));
+    EXPECT_EQ(t.Eintrag(0).HV, 2);
+    EXPECT_EQ(t.Text(0), QStringLiteral("neu"));
+
+    ASSERT_TRUE(anderer.Speichern(1));
+    u = FuerAlleUebernehmen(t, geaendert, QStringLiteral("neu"), true);
+    EXPECT_EQ(u.geschrieben, (std::vector<int>{2, 3}));
+    t.Laden(true);
+    EXPECT_EQ(t.Eintrag(1).Betreff.text(), QStringLiteral("Feier verschoben"));
+    EXPECT_EQ(t.Eintrag(1).HV, 3);
+
+    // A single appointment has nothing to propagate.
+    TerminSatz einzeln = geaendert;
+    einzeln.Referenz = 0;
+    EXPECT_TRUE(FuerAlleUebernehmen(t, einzeln, {}, true).geschrieben.empty());
+
+    // Nobody active: the record is deleted, not left locked for ever.
+    TTermin& leer = t.Neu();
+    leer.HV = TTermin::FuerAlle;
+    const std::int32_t leerNummer = leer.Nummer;
+    EXPECT_TRUE(FuerAlleAnlegen(t, t.LetzterIndex(), {}, {{1, false}}, 1).geschrieben.empty());
+    const QByteArray dat = m.lesen("Termine_004.dat");
+    TerminSatz s;
+    std::memcpy(&s, dat.constData() + (leerNummer - 1) * 112, sizeof s);
+    EXPECT_EQ(s.Geloescht, 1);
+    EXPECT_EQ(s.Gesperrt, 0);
+}
+
+// Due reminders: missed minutes are caught up oldest first, two of one minute both
+// ring, nothing rings twice; "later" rings again ten minutes after the answer, across
+// the autumn hour too; an answer never undoes another workstation's change.
+TEST(Terminregeln, Wecker) {
+    TTestMandant m;
+    TTermine t(m.umgebung, keineAnsicht);
+    eintragen(t, 1, zeit(2026, 12, 15, 9, 0), zeit(2026, 12, 15, 9, 30), "verpasst", true);
+    eintragen(t, 1, zeit(2026, 12, 15, 10, 0), zeit(2026, 12, 15, 11, 0), "zehn a", true);
+    eintragen(t, 1, zeit(2026, 12, 15, 10, 0), zeit(2026, 12, 15, 11, 0), "zehn b", true);
+    eintragen(t, 2, zeit(2026, 12, 15, 10, 0), zeit(2026, 12, 15, 11, 0), "Bea", true);
+    eintragen(t, 1, zeit(2026, 12, 15, 10, 1), zeit(2026, 12, 15, 11, 0), "gleich", true);
+    eintragen(t, 1, zeit(2026, 12, 15, 8, 0), zeit(2026, 12, 15, 8, 30), "ohne", false);
+    t.Laden(true);
+
+    TWecker w;
+    EXPECT_EQ(betreffe(w.Faellig(t, 1, zeit(2026, 12, 15, 8, 59))), QStringList());
+    EXPECT_EQ(betreffe(w.Faellig(t, 1, zeit(2026, 12, 15, 10, 0).addSecs(30))),
+              QStringList({"verpasst", "zehn a", "zehn b"}));
+    EXPECT_EQ(betreffe(w.Faellig(t, 1, zeit(2026, 12, 15, 10, 0).addSecs(45))), QStringList());
+    const std::vector<TerminSatz> jetzt = w.Faellig(t, 1, zeit(2026, 12, 15, 10, 1));
+    ASSERT_EQ(betreffe(jetzt), QStringList({"gleich"}));
+
+    // "Alles gut!" switches it off; "später" rings ten minutes after the answer.
+    ASSERT_TRUE(w.Erledigt(t, jetzt[0]));
+    t.Laden(true);
+    const TerminSatz verpasst = t.Eintrag(0).satz();
+    ASSERT_TRUE(w.Spaeter(t, verpasst, 10, zeit(2026, 12, 15, 10, 2)));
+    t.Laden(true);
+    EXPECT_EQ(t.Eintrag(4).Erinnerung, 0);
+    EXPECT_EQ(betreffe(w.Faellig(t, 1, zeit(2026, 12, 15, 10, 11))), QStringList());
+    EXPECT_EQ(betreffe(w.Faellig(t, 1, zeit(2026, 12, 15, 10, 12))), QStringList({"verpasst"}));
+
+    // Another workstation moved the appointment meanwhile: the answer leaves it alone.
+    const TerminSatz gezeigt = t.Eintrag(1).satz();
+    {
+        TTermine anderer(m.umgebung, keineAnsicht);
+        anderer.Laden(true);
+        ASSERT_TRUE(anderer.SperrenUndSpeichern(
+            1, [](TTermin& e) { e.Weckzeit = Datum::ausZeitpunkt(zeit(2026, 12, 16, 10, 0)); }));
+    }
+    const TStatus st = w.Erledigt(t, gezeigt);
+    EXPECT_EQ(st.grund(), Konfliktgrund::Geaendert);
+    t.Laden(true);
+    EXPECT_EQ(t.Eintrag(1).Erinnerung, 1);
+    EXPECT_EQ(Datum::zuZeitpunkt(t.Eintrag(1).Weckzeit), zeit(2026, 12, 16, 10, 0));
+
+    // The autumn hour: snoozed at 02:55 summer time, it rings at 02:05 winter time,
+    // ten real minutes later, not an hour and ten minutes later.
+    TTermine herbst(m.umgebung, keineAnsicht);
+    const QDateTime sommer = QDateTime::fromMSecsSinceEpoch(
+        QDateTime(QDate(2026, 10, 25), QTime(0, 55), QTimeZone::utc()).toMSecsSinceEpoch());
+    ASSERT_EQ(sommer.time(), QTime(2, 55));
+    ASSERT_TRUE(sommer.isDaylightTime());
+    eintragen(herbst, 3, sommer, sommer, "Herbst", true);
+    herbst.Laden(true);
+    TWecker h;
+    const std::vector<TerminSatz> f = h.Faellig(herbst, 3, sommer);
+    ASSERT_EQ(f.size(), 1u);
+    ASSERT_TRUE(h.Spaeter(herbst, f[0], 10, sommer));
+    herbst.Laden(true);
+    const QDateTime weiter = sommer.addSecs(10 * 60);
+    EXPECT_EQ(h.Faellig(herbst, 3, weiter.addSecs(-60)).size(), 0u);
+    EXPECT_EQ(h.Faellig(herbst, 3, weiter).size(), 1u);
+
+    // The spring day has no 02:30: a reminder written for it rings at 03:30, once.
+    TTermine fruehling(m.umgebung, keineAnsicht);
+    eintragen(fruehling, 4, zeit(2026, 3, 29, 2, 30), zeit(2026, 3, 29, 4, 0), "Lücke", true);
+    fruehling.Laden(true);
+    TWecker l;
+    EXPECT_EQ(l.Faellig(fruehling, 4, zeit(2026, 3, 29, 1, 59)).size(), 0u);
+    EXPECT_EQ(l.Faellig(fruehling, 4, zeit(2026, 3, 29, 3, 30)).size(), 1u);
+    EXPECT_EQ(l.Faellig(fruehling, 4, zeit(2026, 3, 29, 3, 31)).size(), 0u);
+}
