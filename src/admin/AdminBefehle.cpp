@@ -33,13 +33,13 @@ QString hilfe() {
                           "  tavrion-admin ausgeben DATENVERZEICHNIS %1\n"
                           "  tavrion-admin notiz DATENVERZEICHNIS --von N --an M --text TEXT\n"
                           "  tavrion-admin nachricht DATENVERZEICHNIS --von N --an M --text TEXT\n"
+                          "  tavrion-admin termin DATENVERZEICHNIS --an N --beginn \"TT.MM.JJJJ "
+                          "HH:MM\" [--ende \"TT.MM.JJJJ HH:MM\"] --betreff TEXT [--erinnerung]\n"
                           "  tavrion-admin reorganisieren DATENVERZEICHNIS %2\n")
         .arg(alle.join(QLatin1Char('|')), reorganisierbar.join(QLatin1Char('|')));
 }
 
-struct Fehlaufruf {
-    QString text;
-};
+using Fehlaufruf = TFehlaufruf;
 
 class Befehl {
 public:
@@ -66,6 +66,8 @@ public:
             return notiz();
         if (befehl == QLatin1String("nachricht"))
             return nachricht();
+        if (befehl == QLatin1String("termin"))
+            return TerminAnlegen(args_.mid(2), umgebung_, verzeichnis_, aufruf_);
         if (befehl == QLatin1String("reorganisieren") && args_.size() == 3)
             return reorganisieren(args_[2]);
         throw Fehlaufruf{};

@@ -4,6 +4,7 @@
 #include <QTextStream>
 
 #include <functional>
+#include <memory>
 
 // The commands of tavrion-admin. `argumente` are the arguments after the program
 // name. Exit codes: 0 all well, 1 the command failed or found damage, 2 wrong call.
@@ -15,3 +16,15 @@ struct TAdminAufruf {
 };
 
 int AdminAusfuehren(const QStringList& argumente, TAdminAufruf& aufruf);
+
+// A call the tool does not understand: exit code 2 with the help (and the text, if any).
+struct TFehlaufruf {
+    QString text;
+};
+
+struct TStoreUmgebung;
+// tavrion-admin termin DIR --an N --beginn "TT.MM.JJJJ [HH:MM]" [--ende "TT.MM.JJJJ [HH:MM]"]
+//                      --betreff TEXT [--erinnerung]
+// `argumente` are those after DIR. Exit code 3 when the new appointment conflicts.
+int TerminAnlegen(const QStringList& argumente, const std::shared_ptr<TStoreUmgebung>& umgebung,
+                  const QString& verzeichnis, TAdminAufruf& aufruf);

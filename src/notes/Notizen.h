@@ -55,7 +55,6 @@ struct TNotizAnsicht {
     bool nurWichtige = false;  // "Nur wichtige"
 };
 
-
 class TNotizen : public TRegister<TNotiz> {
 public:
     static TRegisterArt Beschreibung();

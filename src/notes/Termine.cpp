@@ -140,8 +140,8 @@ void TTermine::VerweiseAnpassen(TerminSatz& s, const std::vector<std::int32_t>& 
 }
 
 QString TTermine::Terminzeile(const TerminSatz& t) {
-    QString z = QLatin1Char('"') + t.Betreff.text() + QStringLiteral("\",\r\n") +
-                langesDatum(t.Beginn);
+    QString z =
+        QLatin1Char('"') + t.Betreff.text() + QStringLiteral("\",\r\n") + langesDatum(t.Beginn);
     if (t.Zeitflags & TTerminZeit::BeginnZeit)
         z += QLatin1Char(' ') + uhrzeit(t.Beginn);
     if (t.Zeitflags & (TTerminZeit::EndeDatum | TTerminZeit::EndeZeit))
@@ -169,10 +169,9 @@ QString TTermine::Exportieren(const QString& ordner, const QString& dateiname,
     const auto zeile = [&s](const QString& z) { s += z + QStringLiteral("\r\n"); };
     zeile(QStringLiteral("Termindatei vom ") + Zeit(umgebung().jetzt()));
     for (const char* z :
-         {"Erklärungen:", "Nr: Nummer des Termins, in klammern referenz.",
-          "gel.: termin gelöscht?", "ges.: Termin gesperrt?", "a: Termin aktiv?",
-          "er: Ersteller des Termins.", "k: Kathegorie des Termins", "e: Erinnerung?",
-          "HV: HV des Termins",
+         {"Erklärungen:", "Nr: Nummer des Termins, in klammern referenz.", "gel.: termin gelöscht?",
+          "ges.: Termin gesperrt?", "a: Termin aktiv?", "er: Ersteller des Termins.",
+          "k: Kathegorie des Termins", "e: Erinnerung?", "HV: HV des Termins",
           "Zeit: Beginndatum und Uhrzeit, Endedatum und Uhrzeit, Weckkdatum und Uhrzeit",
           "Darunter Betreff und Bemerkungen.", ""})
         zeile(QString::fromUtf8(z));

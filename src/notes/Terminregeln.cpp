@@ -90,9 +90,9 @@ std::optional<TEingabefehler> Uebernehmen(const TEingabe& e, TerminSatz& ziel) {
     }
 
     if (e.erinnerung && !(flags & TTerminZeit::BeginnZeit))
-        return TEingabefehler{QStringLiteral("Beginnt um"),
-                              QStringLiteral(" - bei aktivierter Erinnerung - gültige Uhrzeitwerte"),
-                              1};
+        return TEingabefehler{
+            QStringLiteral("Beginnt um"),
+            QStringLiteral(" - bei aktivierter Erinnerung - gültige Uhrzeitwerte"), 1};
 
     t.Zeitflags = flags;
     t.Beginn = Datum::ausZeitpunkt(beginn);
@@ -303,8 +303,7 @@ TStatus TWecker::Spaeter(TTermine& termine, const TerminSatz& gezeigt, int minut
     const qint64 von = std::max(Moment(gezeigt.Weckzeit), ab);
     const QDateTime neu = QDateTime::fromMSecsSinceEpoch(von + 60LL * 1000 * minuten);
     const double gespeichert = Datum::ausZeitpunkt(neu);
-    const TStatus st =
-        antworten(termine, gezeigt, [&](TTermin& t) { t.Weckzeit = gespeichert; });
+    const TStatus st = antworten(termine, gezeigt, [&](TTermin& t) { t.Weckzeit = gespeichert; });
     if (st)
         verschoben_[gezeigt.Nummer] = {gespeichert, neu.toMSecsSinceEpoch()};
     return st;

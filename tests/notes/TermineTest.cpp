@@ -71,13 +71,13 @@ TEST(Termine, SatzByteFuerByte) {
     };
     const auto zahl = [&](int stelle, std::int32_t w) { setzen(stelle, &w, 4); };
     const auto zeit = [&](int stelle, double w) { setzen(stelle, &w, 8); };
-    erwartet[2] = 1;  // active
-    erwartet[3] = 1;  // reminder
-    erwartet[4] = 9;  // begin date and time
-    zahl(8, 1);       // number
-    zahl(12, 0);      // reference
-    zahl(16, 0);      // text position
-    zahl(20, 12);     // text length
+    erwartet[2] = 1; // active
+    erwartet[3] = 1; // reminder
+    erwartet[4] = 9; // begin date and time
+    zahl(8, 1);      // number
+    zahl(12, 0);     // reference
+    zahl(16, 0);     // text position
+    zahl(20, 12);    // text length
     zeit(24, 46371.375);
     zeit(32, 46371.5);
     zeit(40, 46371.25);
@@ -85,8 +85,9 @@ TEST(Termine, SatzByteFuerByte) {
     erwartet[56] = 3;
     erwartet[57] = 12;
     erwartet[58] = 8;
-    setzen(59, "\xdc"
-               "bergabe",
+    setzen(59,
+           "\xdc"
+           "bergabe",
            8);
     EXPECT_EQ(m.lesen("Termine_004.dat").toHex(), erwartet.toHex());
     EXPECT_EQ(m.lesen("Termine_004.txm"), QByteArray("Braillezeile"));
@@ -114,21 +115,56 @@ TEST(Termine, WasEineAnsichtZeigt) {
         QStringList erwartet;
     };
     const Fall faelle[] = {
-        {"alles, Bereich egal", TTerminAnsicht::Alle, tag(2030, 1, 1), tag(2030, 1, 2), false,
-         false, {"Messe", "Juni ohne Ende", "erledigt", "Ende vor Beginn"}},
-        {"Juni", TTerminAnsicht::Monat, tag(2026, 6, 1), tag(2026, 6, 30), false, false,
+        {"alles, Bereich egal",
+         TTerminAnsicht::Alle,
+         tag(2030, 1, 1),
+         tag(2030, 1, 2),
+         false,
+         false,
+         {"Messe", "Juni ohne Ende", "erledigt", "Ende vor Beginn"}},
+        {"Juni",
+         TTerminAnsicht::Monat,
+         tag(2026, 6, 1),
+         tag(2026, 6, 30),
+         false,
+         false,
          {"Messe", "Juni ohne Ende"}},
-        {"Juli", TTerminAnsicht::Monat, tag(2026, 7, 1), tag(2026, 7, 31), false, false,
+        {"Juli",
+         TTerminAnsicht::Monat,
+         tag(2026, 7, 1),
+         tag(2026, 7, 31),
+         false,
+         false,
          {"Messe", "erledigt"}},
-        {"1. Juli, alle Benutzer", TTerminAnsicht::Tag, tag(2026, 7, 1, 12), tag(2026, 7, 1, 12),
-         true, false, {"Messe", "Bea Juli"}},
-        {"letzter Tag der Messe", TTerminAnsicht::Tag, tag(2026, 7, 2), tag(2026, 7, 2), false,
-         false, {"Messe"}},
-        {"Tag danach", TTerminAnsicht::Tag, tag(2026, 7, 3), tag(2026, 7, 3), false, false, {}},
-        {"nur aktive", TTerminAnsicht::Monat, tag(2026, 7, 1), tag(2026, 7, 31), false, true,
+        {"1. Juli, alle Benutzer",
+         TTerminAnsicht::Tag,
+         tag(2026, 7, 1, 12),
+         tag(2026, 7, 1, 12),
+         true,
+         false,
+         {"Messe", "Bea Juli"}},
+        {"letzter Tag der Messe",
+         TTerminAnsicht::Tag,
+         tag(2026, 7, 2),
+         tag(2026, 7, 2),
+         false,
+         false,
          {"Messe"}},
-        {"Ende vor Beginn am Beginntag", TTerminAnsicht::Tag, tag(2026, 8, 1), tag(2026, 8, 1),
-         false, false, {"Ende vor Beginn"}},
+        {"Tag danach", TTerminAnsicht::Tag, tag(2026, 7, 3), tag(2026, 7, 3), false, false, {}},
+        {"nur aktive",
+         TTerminAnsicht::Monat,
+         tag(2026, 7, 1),
+         tag(2026, 7, 31),
+         false,
+         true,
+         {"Messe"}},
+        {"Ende vor Beginn am Beginntag",
+         TTerminAnsicht::Tag,
+         tag(2026, 8, 1),
+         tag(2026, 8, 1),
+         false,
+         false,
+         {"Ende vor Beginn"}},
     };
     for (const Fall& f : faelle) {
         SCOPED_TRACE(f.name);
@@ -237,10 +273,11 @@ TEST(Termine, TextdateiNenntReferenzUndNamen) {
     QFile f(pfad);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     const QByteArray text = f.readAll();
-    EXPECT_TRUE(text.contains("Alle Termine:\r\nNr:1(0), gel.:0, ges.:0, a:1, e:0, er:AB, HV:(7)\r\n"
-                              "Zeit: 15.12.2026 09:30:00 15.12.2026 10:00:00 (30.12.1899 00:00:00)\r\n"
-                              "R\xfc"
-                              "ckruf\r\n\r\n"))
+    EXPECT_TRUE(
+        text.contains("Alle Termine:\r\nNr:1(0), gel.:0, ges.:0, a:1, e:0, er:AB, HV:(7)\r\n"
+                      "Zeit: 15.12.2026 09:30:00 15.12.2026 10:00:00 (30.12.1899 00:00:00)\r\n"
+                      "R\xfc"
+                      "ckruf\r\n\r\n"))
         << text.toStdString();
     EXPECT_TRUE(QFileInfo(pfad).fileName() == QStringLiteral("termine_alle.txt"));
 }
