@@ -117,6 +117,10 @@ THauptFormular::THauptFormular(TFensterliste& fensterliste, TAnwender& anwender)
     tiUhrzeit->setInterval(5000);
     tiWecker = new QTimer(this);
     tiWecker->setInterval(1000);
+    connect(tiWecker, &QTimer::timeout, this, Gesichert([this] {
+                if (onWecker)
+                    onWecker();
+            }));
     tiMailempfang = new QTimer(this);
     tiMailempfang->setInterval(30000);
     tiUhrzeit->setObjectName(QStringLiteral("tiUhrzeit"));

@@ -64,6 +64,8 @@ public:
     // Called with the short name when ",name" was typed; the templates do the rest.
     std::function<void(const QString&)> onAutotext;
     std::function<void()> onChat;
+    // Asked every second while the program runs: the appointment reminder.
+    std::function<void()> onWecker;
 
     void setDesktop(IDesktop* d) { desktop_ = d; }
 

@@ -4,6 +4,7 @@
 #include "HauptFormular.h"
 #include "Module.h"
 #include "notes/Notizen.h"
+#include "notes/ui/WeckerFormular.h"
 #include "platform/Desktop.h"
 #include "shell/Anwender.h"
 #include "shell/Arbeitsplatz.h"
@@ -41,6 +42,7 @@ TProgramm::~TProgramm() {
     // The main window and the desktop go before the stores they use; the services that
     // write into the main window go before it.
     autotext.reset();
+    wecker.reset();
     meldungen.reset();
     desktop.reset();
     haupt.reset();
@@ -135,6 +137,17 @@ bool TProgramm::Starten() {
     haupt->ModuleSetzen(Modulfenster(*this));
     verbinden();
     haupt->FensterOeffnen(false);
+    if (termine) {
+        TWeckerDienst::TDienste d;
+        TAnwender* benutzer = anwender.get();
+        d.anwender = [benutzer] { return int(benutzer->AktuellerAnwender().Nummer); };
+        d.erinnerungszeit = [benutzer] {
+            const int m = benutzer->AktuellerAnwender().Erinnerungszeit;
+            return m >= 1 && m <= 99 ? m : 1;
+        };
+        wecker = std::make_unique<TWeckerDienst>(*termine, haupt.get(), std::move(d));
+        haupt->onWecker = [this] { wecker->Pruefen(); };
+    }
     haupt->StartAbschliessen(ablauf.programmtitel, ablauf.mandant);
     meldungen->Starten();
 

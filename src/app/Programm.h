@@ -18,6 +18,7 @@ class TNotizen;
 class TMeldungen;
 class TVorlagen;
 class TAutotext;
+class TWeckerDienst;
 class IDesktop;
 struct TStoreUmgebung;
 
@@ -40,6 +41,7 @@ public:
     std::unique_ptr<THauptFormular> haupt;
     std::unique_ptr<IDesktop> desktop;
     std::unique_ptr<TAutotext> autotext;
+    std::unique_ptr<TWeckerDienst> wecker;
     QString konverterpfad;
 
     // Services the modules use, set up by the start-up: a message line to a colleague
