@@ -265,10 +265,19 @@ TStatus antworten(TTermine& termine, const TerminSatz& gezeigt,
         i = termine.IndexVon(gezeigt.Nummer);
     }
     const QString betreff = gezeigt.Betreff.text();
-    if (i < 0)
+    if (i < 0) {
+        // Not loaded: locked by another workstation right now, or really gone.
+        for (const TerminSatz& s : Textausgabe::AlleSaetze(termine)) {
+            if (s.Nummer == gezeigt.Nummer && s.Geloescht == 0 && s.Gesperrt != 0)
+                return {FehlerArt::Belegt,
+                        QStringLiteral("Der Termin \"%1\" wird gerade an einem anderen "
+                                       "Arbeitsplatz bearbeitet.")
+                            .arg(betreff)};
+        }
         return {FehlerArt::Konflikt,
                 QStringLiteral("Der Termin \"%1\" wurde inzwischen gelöscht.").arg(betreff),
                 Konfliktgrund::Geloescht};
+    }
     bool fremd = false;
     const TStatus st = termine.SperrenUndSpeichern(i, [&](TTermin& t) {
         if (t.Erinnerung == 0 || t.Weckzeit != gezeigt.Weckzeit) {
@@ -292,7 +301,19 @@ TStatus antworten(TTermine& termine, const TerminSatz& gezeigt,
 } // namespace
 
 TStatus TWecker::Erledigt(TTermine& termine, const TerminSatz& gezeigt) {
-    return antworten(termine, gezeigt, [](TTermin& t) { t.Erinnerung = 0; });
+    return Nachfassen(antworten(termine, gezeigt, [](TTermin& t) { t.Erinnerung = 0; }), gezeigt);
+}
+
+TStatus TWecker::Nachfassen(TStatus st, const TerminSatz& gezeigt) {
+    if (st.art() != FehlerArt::Belegt)
+        return st;
+    // Held by another workstation: the answer could not be written, so the reminder
+    // comes again at the next look instead of being lost.
+    gezeigt_.erase({gezeigt.Nummer, gezeigt.Weckzeit});
+    return {FehlerArt::Belegt,
+            QStringLiteral("Der Termin \"%1\" wird gerade an einem anderen Arbeitsplatz "
+                           "bearbeitet; die Erinnerung kommt gleich noch einmal.")
+                .arg(gezeigt.Betreff.text())};
 }
 
 TStatus TWecker::Spaeter(TTermine& termine, const TerminSatz& gezeigt, int minuten,
@@ -306,7 +327,7 @@ TStatus TWecker::Spaeter(TTermine& termine, const TerminSatz& gezeigt, int minut
     const TStatus st = antworten(termine, gezeigt, [&](TTermin& t) { t.Weckzeit = gespeichert; });
     if (st)
         verschoben_[gezeigt.Nummer] = {gespeichert, neu.toMSecsSinceEpoch()};
-    return st;
+    return Nachfassen(st, gezeigt);
 }
 
 } // namespace Terminregeln

@@ -95,12 +95,15 @@ public:
     std::vector<TerminSatz> Faellig(const TTermine& termine, int anwender, const QDateTime& jetzt);
     // "Alles gut!": the reminder goes off. "Später": it moves `minuten` on from now.
     // Both lock the record first and leave it alone when another workstation changed
-    // its reminder meanwhile; the answer says so.
+    // its reminder meanwhile; the answer says so. A record another workstation holds
+    // locked right now (Belegt) is due again at the next look.
     TStatus Erledigt(TTermine& termine, const TerminSatz& gezeigt);
     TStatus Spaeter(TTermine& termine, const TerminSatz& gezeigt, int minuten,
                     const QDateTime& jetzt);
 
 private:
+    TStatus Nachfassen(TStatus st, const TerminSatz& gezeigt);
+
     std::set<std::pair<std::int32_t, double>> gezeigt_; // number and reminder time
     // The real moment of a reminder this workstation moved on: the file holds local
     // wall-clock time, which in the autumn hour names two moments.

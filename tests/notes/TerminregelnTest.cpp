@@ -4,10 +4,13 @@
 #include "notes/Terminregeln.h"
 #include "hilfe/TestHilfe.h"
 #include "store/Datum.h"
+#include "store/Kindprozess.h"
 
+#include <QTest>
 #include <QTimeZone>
 #include <ctime>
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 
 using namespace Terminregeln;
 
@@ -269,6 +272,21 @@ TEST(Terminregeln, Wecker) {
     EXPECT_EQ(t.Eintrag(1).Erinnerung, 1);
     EXPECT_EQ(Datum::zuZeitpunkt(t.Eintrag(1).Weckzeit), zeit(2026, 12, 16, 10, 0));
 
+    // Held by another workstation right now: the answer is refused, and the reminder
+    // comes again at the next look instead of being lost.
+    {
+        t.Laden(true);
+        const TerminSatz zehnB = t.Eintrag(2).satz();
+        ASSERT_EQ(zehnB.Betreff.text(), QStringLiteral("zehn b"));
+        TTermine anderer(m.umgebung, keineAnsicht);
+        anderer.Laden(true);
+        ASSERT_TRUE(anderer.Sperren(2));
+        EXPECT_EQ(w.Erledigt(t, zehnB).art(), FehlerArt::Belegt);
+        ASSERT_TRUE(anderer.Speichern(2));
+        t.Laden(true);
+        EXPECT_EQ(betreffe(w.Faellig(t, 1, zeit(2026, 12, 15, 10, 13))), QStringList({"zehn b"}));
+    }
+
     // The autumn hour: snoozed at 02:55 summer time, it rings at 02:05 winter time,
     // ten real minutes later, not an hour and ten minutes later.
     TTermine herbst(m.umgebung, keineAnsicht);
@@ -295,4 +313,65 @@ TEST(Terminregeln, Wecker) {
     EXPECT_EQ(l.Faellig(fruehling, 4, zeit(2026, 3, 29, 1, 59)).size(), 0u);
     EXPECT_EQ(l.Faellig(fruehling, 4, zeit(2026, 3, 29, 3, 30)).size(), 1u);
     EXPECT_EQ(l.Faellig(fruehling, 4, zeit(2026, 3, 29, 3, 31)).size(), 0u);
+}
+
+// Two workstations at once: one answers the reminder while the other keeps changing
+// the same appointment. Neither undoes the other: the reminder stays answered and the
+// last change of the subject stays.
+TEST(Terminregeln, ErinnerungUndAenderungAusZweiProzessen) {
+    TTestMandant m;
+    TTermine t(m.umgebung, keineAnsicht);
+    const std::int32_t nummer =
+        eintragen(t, 1, zeit(2026, 12, 15, 10, 0), zeit(2026, 12, 15, 11, 0), "Termin", true);
+    constexpr int Aenderungen = 150;
+    const pid_t kind = KindStarten(QStringLiteral("Arbeitsplatz B"), [&] {
+        TTermine b(m.umgebung, keineAnsicht);
+        for (int i = 1; i <= Aenderungen;) {
+            b.Laden(true);
+            const TStatus st = b.SperrenUndSpeichern(b.IndexVon(nummer), [i](TTermin& e) {
+                e.Betreff.setzen(QStringLiteral("B %1").arg(i));
+            });
+            if (st)
+                ++i;
+            else if (st.art() != FehlerArt::Belegt)
+                return 1;
+        }
+        return 0;
+    });
+    ASSERT_GT(kind, 0);
+
+    // Answer while B is in the middle of its changes.
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            t.Laden(true); // while B holds the record it is not loaded: a blank then
+            return std::as_const(t)
+                .Eintrag(t.IndexVon(nummer))
+                .Betreff.text()
+                .startsWith(QStringLiteral("B "));
+        },
+        10000));
+    TWecker w;
+    int versuche = 0;
+    for (;;) {
+        // The reminder as the window showed it; B changes only the subject.
+        TerminSatz gezeigt{};
+        gezeigt.Nummer = nummer;
+        gezeigt.Erinnerung = 1;
+        gezeigt.Weckzeit = Datum::ausZeitpunkt(zeit(2026, 12, 15, 10, 0));
+        const TStatus st = w.Erledigt(t, gezeigt);
+        ++versuche;
+        if (st)
+            break;
+        ASSERT_EQ(st.art(), FehlerArt::Belegt) << st.text().toStdString();
+        ASSERT_LT(versuche, 10000);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(kind, &status, 0), kind);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+
+    t.Laden(true);
+    const TTermin& e = t.Eintrag(t.IndexVon(nummer));
+    EXPECT_EQ(e.Erinnerung, 0);
+    EXPECT_EQ(e.Betreff.text(), QStringLiteral("B %1").arg(Aenderungen));
 }
