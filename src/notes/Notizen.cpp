@@ -72,33 +72,11 @@ QString TNotizen::Exportieren(const QString& ordner, const QString& dateiname,
           "HV: HV der Notiz", "Darunter Inhalt der Notiz", ""})
         zeile(QString::fromUtf8(z));
 
-    const auto eintrag = [&](const NotizSatz& n) {
-        s += QStringLiteral("Nr:%1, gel.:%2, gesp.:%3, w:%4, e:%5, HV:%6\r\n%7\r\n\r\n")
-                 .arg(QString::number(n.Nummer), Eins(n.Geloescht), Eins(n.Gesperrt),
-                      Eins(n.Wichtig), Name(namen, n.Ersteller), Name(namen, n.HV),
-                      Win1252::dekodieren(TextBytes(n.Textposition, n.Textlaenge)));
-    };
-    if (alle) {
-        zeile(QStringLiteral("Alle Notizen:"));
-        for (const auto& n : saetze)
-            eintrag(n);
-    } else {
-        zeile(QStringLiteral("Gesperrte Notizen: "));
-        for (const auto& n : saetze) {
-            if (n.Gesperrt != 0)
-                eintrag(n);
-        }
-        zeile(QStringLiteral("Ersteller nicht bekannt: "));
-        for (const auto& n : saetze) {
-            if (!Bekannt(namen, n.Ersteller))
-                eintrag(n);
-        }
-        zeile(QStringLiteral("HV nicht bekannt:"));
-        for (const auto& n : saetze) {
-            if (!Bekannt(namen, n.HV))
-                eintrag(n);
-        }
-    }
-
+    s += Abschnitte(saetze, alle, QStringLiteral("Notizen"), namen, [&](const NotizSatz& n) {
+        return QStringLiteral("Nr:%1, gel.:%2, gesp.:%3, w:%4, e:%5, HV:%6\r\n%7\r\n\r\n")
+            .arg(QString::number(n.Nummer), Eins(n.Geloescht), Eins(n.Gesperrt), Eins(n.Wichtig),
+                 Name(namen, n.Ersteller), Name(namen, n.HV),
+                 Win1252::dekodieren(TextBytes(n.Textposition, n.Textlaenge)));
+    });
     return Schreiben(ordner, dateiname, s);
 }

@@ -184,37 +184,17 @@ QString TTermine::Exportieren(const QString& ordner, const QString& dateiname,
         return z.isValid() ? z.toString(QStringLiteral("hh:mm:ss")) : QStringLiteral("00:00:00");
     };
     // The labels stand as the header explains them: "er" the creator, "e" the reminder.
-    const auto eintrag = [&](const TerminSatz& t) {
-        s += QStringLiteral("Nr:%1(%2), gel.:%3, ges.:%4, a:%5, e:%6, er:%7, HV:%8\r\n")
-                 .arg(QString::number(t.Nummer), QString::number(t.Referenz), Eins(t.Geloescht),
-                      Eins(t.Gesperrt), Eins(t.Aktiv), QString::number(t.Erinnerung),
-                      Name(namen, t.Ersteller), Name(namen, t.HV));
-        s += QStringLiteral("Zeit: %1 %2 %3 %4 (%5 %6)\r\n")
-                 .arg(datum(t.Beginn), zeit(t.Beginn), datum(t.Ende), zeit(t.Ende),
-                      datum(t.Weckzeit), zeit(t.Weckzeit));
-        s += t.Betreff.text() + QStringLiteral("\r\n") +
-             Win1252::dekodieren(TextBytes(t.Textposition, t.Textlaenge)) + QStringLiteral("\r\n");
-    };
-    if (alle) {
-        zeile(QStringLiteral("Alle Termine:"));
-        for (const auto& t : saetze)
-            eintrag(t);
-    } else {
-        zeile(QStringLiteral("Gesperrte Termine: "));
-        for (const auto& t : saetze) {
-            if (t.Gesperrt != 0)
-                eintrag(t);
-        }
-        zeile(QStringLiteral("Ersteller nicht bekannt: "));
-        for (const auto& t : saetze) {
-            if (!Bekannt(namen, t.Ersteller))
-                eintrag(t);
-        }
-        zeile(QStringLiteral("HV nicht bekannt:"));
-        for (const auto& t : saetze) {
-            if (!Bekannt(namen, t.HV))
-                eintrag(t);
-        }
-    }
+    s += Abschnitte(saetze, alle, QStringLiteral("Termine"), namen, [&](const TerminSatz& t) {
+        return QStringLiteral("Nr:%1(%2), gel.:%3, ges.:%4, a:%5, e:%6, er:%7, HV:%8\r\n")
+                   .arg(QString::number(t.Nummer), QString::number(t.Referenz), Eins(t.Geloescht),
+                        Eins(t.Gesperrt), Eins(t.Aktiv), QString::number(t.Erinnerung),
+                        Name(namen, t.Ersteller), Name(namen, t.HV)) +
+               QStringLiteral("Zeit: %1 %2 %3 %4 (%5 %6)\r\n")
+                   .arg(datum(t.Beginn), zeit(t.Beginn), datum(t.Ende), zeit(t.Ende),
+                        datum(t.Weckzeit), zeit(t.Weckzeit)) +
+               t.Betreff.text() + QStringLiteral("\r\n") +
+               Win1252::dekodieren(TextBytes(t.Textposition, t.Textlaenge)) +
+               QStringLiteral("\r\n");
+    });
     return Schreiben(ordner, dateiname, s);
 }

@@ -61,6 +61,33 @@ template <class Store> std::vector<typename Store::Satz> AlleSaetze(Store& store
     return saetze;
 }
 
+// The body of an export: with `alle` every record after "Alle <was>:", else the locked
+// records, those whose creator is no user and those whose HV is no user, each section
+// after its heading. `eintrag` writes one record.
+template <class Satz, class Eintrag>
+QString Abschnitte(const std::vector<Satz>& saetze, bool alle, const QString& was,
+                   const TAnwenderNamen& namen, Eintrag eintrag) {
+    QString s;
+    const auto abschnitt = [&](const QString& kopf, auto gehoertDazu) {
+        s += kopf + QStringLiteral("\r\n");
+        for (const Satz& satz : saetze) {
+            if (gehoertDazu(satz))
+                s += eintrag(satz);
+        }
+    };
+    if (alle) {
+        abschnitt(QStringLiteral("Alle %1:").arg(was), [](const Satz&) { return true; });
+        return s;
+    }
+    abschnitt(QStringLiteral("Gesperrte %1: ").arg(was),
+              [](const Satz& satz) { return satz.Gesperrt != 0; });
+    abschnitt(QStringLiteral("Ersteller nicht bekannt: "),
+              [&](const Satz& satz) { return !Bekannt(namen, satz.Ersteller); });
+    abschnitt(QStringLiteral("HV nicht bekannt:"),
+              [&](const Satz& satz) { return !Bekannt(namen, satz.HV); });
+    return s;
+}
+
 // Writes `text` (Windows-1252) as `dateiname` into `ordner`, which is made when it is
 // missing; a crash leaves the old file or the new one. Returns the full path.
 inline QString Schreiben(const QString& ordner, const QString& dateiname, const QString& text) {
