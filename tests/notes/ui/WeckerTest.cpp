@@ -1,10 +1,12 @@
-// The reminder window and the main window's reminder, by keys and with a clock the test
-// sets: both answers, "later" ten minutes on, missed reminders caught up oldest first,
-// two of one minute, nothing twice, and the alarm ringing until the answer.
+// The reminder window, the conflict warning and the main window's reminder, by keys and with a
+// clock the test sets: both answers, "later" ten minutes on, missed reminders caught up oldest
+// first, two of one minute, nothing twice, and the alarm ringing until the answer.
 
 #include "access/KlangProtokoll.h"
+#include "access/ui/MSMemo.h"
 #include "hilfe/TestHilfe.h"
 #include "hilfe/ui/Zugaenglichkeit.h"
+#include "notes/ui/TerminKonfliktFormular.h"
 #include "notes/ui/WeckerFormular.h"
 #include "shell/ui/Meldungen.h"
 #include "store/Datum.h"
@@ -121,4 +123,29 @@ TEST(Wecker, AntwortenSpaeterUndNachholen) {
               QStringList({"15.12.2026 - 10:00 - zehn a"}));
     t.Laden(true);
     EXPECT_EQ(t.Eintrag(1).Erinnerung, 0);
+}
+
+// The conflict warning: read from its start, the conflict sound, Enter closes it.
+TEST(Terminkonflikt, ZeigtDenTextUndWarnt) {
+    TKlangProtokoll klang;
+    const QString text = QStringLiteral("Termin \"Beratung\",\r\nDienstag, 15. Dezember 2026 "
+                                        "10:00\r\nsteht in Konflikt mit folgenden Terminen:\r\n"
+                                        "\"Anschluss\",\r\nDienstag, 15. Dezember 2026 11:00\r\n");
+    TTerminKonfliktFormular f(nullptr, text);
+    QTimer antworter;
+    antworter.setInterval(30);
+    QObject::connect(&antworter, &QTimer::timeout, [&] {
+        if (!f.isVisible() || QApplication::focusWidget() != f.meKonflikt ||
+            !klang.namen().contains(QStringLiteral("S_TerminKonflikt")))
+            return;
+        antworter.stop();
+        EXPECT_EQ(ZugaenglichkeitPruefen(&f), QStringList());
+        EXPECT_EQ(f.meKonflikt->textCursor().position(), 0);
+        EXPECT_TRUE(f.meKonflikt->isReadOnly());
+        EXPECT_EQ(f.meKonflikt->Text(), text);
+        QTest::keyClick(f.meKonflikt, Qt::Key_Return);
+    });
+    antworter.start();
+    EXPECT_EQ(f.Ausfuehren(), QDialog::Accepted);
+    EXPECT_EQ(f.windowTitle(), QStringLiteral("Terminkonflikt"));
 }
