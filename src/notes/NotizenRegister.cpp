@@ -3,13 +3,8 @@
 #include "Notizen.h"
 
 TRegisterBeschreibung NotizenRegister() {
-    TRegisterBeschreibung b;
-    b.name = QStringLiteral("notizen");
-    b.mehrzahl = QStringLiteral("Notizen");
-    b.art = TNotizen::Beschreibung();
-    b.satzgroesse = sizeof(NotizSatz);
-    b.mitTexten = true;
-    b.pruefen = [art = b.art](const TStoreUmgebung& u) { return RegisterPruefen<TNotiz>(u, art); };
+    TRegisterBeschreibung b = BeschreibungMitKennzeichen<TNotiz>(
+        QStringLiteral("notizen"), QStringLiteral("Notizen"), TNotizen::Beschreibung());
     using S = NotizSatz;
     b.felder = TFelder<S>()
                    .Zahl("Nummer", &S::Nummer)

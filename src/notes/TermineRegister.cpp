@@ -3,13 +3,8 @@
 #include "Termine.h"
 
 TRegisterBeschreibung TermineRegister() {
-    TRegisterBeschreibung b;
-    b.name = QStringLiteral("termine");
-    b.mehrzahl = QStringLiteral("Termine");
-    b.art = TTermine::Beschreibung();
-    b.satzgroesse = sizeof(TerminSatz);
-    b.mitTexten = true;
-    b.pruefen = [art = b.art](const TStoreUmgebung& u) { return RegisterPruefen<TTermin>(u, art); };
+    TRegisterBeschreibung b = BeschreibungMitKennzeichen<TTermin>(
+        QStringLiteral("termine"), QStringLiteral("Termine"), TTermine::Beschreibung());
     using S = TerminSatz;
     b.felder = TFelder<S>()
                    .Zahl("Nummer", &S::Nummer)

@@ -27,27 +27,13 @@ QDateTime zeitpunkt(double tage) {
 } // namespace
 
 std::optional<QDate> DatumLesen(const QString& text) {
-    const QString t = text.trimmed();
-    if (t.isEmpty())
-        return std::nullopt;
-    if (const QDate d = QDate::fromString(t, QStringLiteral("d.M.yyyy")); d.isValid())
-        return d;
-    // A two-digit year is this century's.
-    if (const QDate d = QDate::fromString(t, QStringLiteral("d.M.yy")); d.isValid())
-        return d.addYears(100);
-    return std::nullopt;
+    const QDate d = Datum::DatumAusText(text);
+    return d.isValid() ? std::optional<QDate>(d) : std::nullopt;
 }
 
 std::optional<QTime> ZeitLesen(const QString& text) {
-    const QString t = text.trimmed();
-    if (t.isEmpty())
-        return std::nullopt;
-    for (const char* format : {"H:mm", "H:mm:ss", "H.mm", "H"}) {
-        const QTime z = QTime::fromString(t, QString::fromLatin1(format));
-        if (z.isValid())
-            return z;
-    }
-    return std::nullopt;
+    const QTime z = Datum::ZeitAusText(text);
+    return z.isValid() ? std::optional<QTime>(z) : std::nullopt;
 }
 
 std::optional<TEingabefehler> Uebernehmen(const TEingabe& e, TerminSatz& ziel) {
@@ -193,13 +179,15 @@ TVerteilung FuerAlleUebernehmen(TTermine& termine, TerminSatz vorlage, const QSt
         return v;
     if (aktivieren)
         vorlage.Aktiv = 1;
-    const auto verweis = termine.TextAnhaengen(text);
     termine.Laden(true);
     std::vector<std::int32_t> kopien;
     for (int i = 0; i < termine.Anzahl(); ++i) {
         if (termine.Eintrag(i).Referenz == vorlage.Referenz)
             kopien.push_back(termine.Eintrag(i).Nummer);
     }
+    // One text for every copy, appended only when there is a copy to take it.
+    const auto verweis =
+        kopien.empty() ? TSortableCollection::TextVerweis{} : termine.TextAnhaengen(text);
     // A copy another workstation holds locked is not loaded; it is named, not skipped.
     for (const TerminSatz& s : Textausgabe::AlleSaetze(termine)) {
         if (s.Referenz == vorlage.Referenz && s.Geloescht == 0 && s.Gesperrt != 0)

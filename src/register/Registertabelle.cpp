@@ -16,7 +16,19 @@ TProgrammStores::~TProgrammStores() = default;
 
 namespace {
 
-template <class Store> TReorganisationsergebnis reorganisiert(Store& store) {
+// How a program store is made: with a function asked of the signed-in user at every
+// load (his view settings, his name), kept in its place among the program's stores.
+template <class Store, class Vonmir>
+auto fuerDenAngemeldeten(std::unique_ptr<Store> TProgrammStores::*platz, Vonmir vonMir) {
+    return [platz, vonMir](TProgrammStores& s, std::shared_ptr<TStoreUmgebung> u) {
+        TAnwender* benutzer = s.anwender.get();
+        s.*platz = std::make_unique<Store>(
+            std::move(u), [benutzer, vonMir] { return vonMir(benutzer->AktuellerAnwender()); });
+    };
+}
+
+template <class Store> TReorganisationsergebnis reorganisiert(std::shared_ptr<TStoreUmgebung> u) {
+    Store store(std::move(u), {});
     const auto b = store.ReorganisierenMitBericht();
     return {b.entfernt, b.texteGekuerzt, b.restBytes, b.sicherung};
 }
@@ -31,54 +43,37 @@ std::vector<TRegistereintrag> tabelle() {
     TRegistereintrag notizen;
     notizen.beschreibung = NotizenRegister();
     notizen.erstellklang = QStringLiteral("s_StErstelleNotizen");
-    notizen.erstellen = [](TProgrammStores& s, std::shared_ptr<TStoreUmgebung> u) {
-        TAnwender* benutzer = s.anwender.get();
-        s.notizen = std::make_unique<TNotizen>(std::move(u), [benutzer] {
-            const TAnwenderI& ich = benutzer->AktuellerAnwender();
-            return TNotizAnsicht{ich.Nummer, ich.NotizenAlle, ich.NurWichtigeNotizen};
-        });
-    };
+    notizen.erstellen = fuerDenAngemeldeten(&TProgrammStores::notizen, [](const TAnwenderI& ich) {
+        return TNotizAnsicht{ich.Nummer, ich.NotizenAlle, ich.NurWichtigeNotizen};
+    });
     notizen.modul = 0;
-    notizen.reorganisieren = [](std::shared_ptr<TStoreUmgebung> u) {
-        TNotizen store(std::move(u), {});
-        return reorganisiert(store);
-    };
+    notizen.reorganisieren = reorganisiert<TNotizen>;
     t.push_back(std::move(notizen));
 
     TRegistereintrag termine;
     termine.beschreibung = TermineRegister();
     termine.erstellklang = QStringLiteral("s_StErstelleTermine");
-    termine.erstellen = [](TProgrammStores& s, std::shared_ptr<TStoreUmgebung> u) {
-        TAnwender* benutzer = s.anwender.get();
-        s.termine = std::make_unique<TTermine>(std::move(u), [benutzer] {
-            const TAnwenderI& ich = benutzer->AktuellerAnwender();
-            TTerminAnsicht a;
-            a.anwender = ich.Nummer;
-            a.alleBenutzer = ich.TermineAlle;
-            a.nurAktive = ich.NurAktiveTermine;
-            a.art = ich.TermineBereich;
-            a.von = ich.TermineVon;
-            a.bis = ich.TermineBis;
-            a.sortierung = ich.TermineSortierung;
-            return a;
-        });
-    };
+    termine.erstellen = fuerDenAngemeldeten(&TProgrammStores::termine, [](const TAnwenderI& ich) {
+        TTerminAnsicht a;
+        a.anwender = ich.Nummer;
+        a.alleBenutzer = ich.TermineAlle;
+        a.nurAktive = ich.NurAktiveTermine;
+        a.art = ich.TermineBereich;
+        a.von = ich.TermineVon;
+        a.bis = ich.TermineBis;
+        a.sortierung = ich.TermineSortierung;
+        return a;
+    });
     // The calendar's window is not built yet; until it is, no module opens the register.
     termine.modul = -1;
-    termine.reorganisieren = [](std::shared_ptr<TStoreUmgebung> u) {
-        TTermine store(std::move(u), {});
-        return reorganisiert(store);
-    };
+    termine.reorganisieren = reorganisiert<TTermine>;
     t.push_back(std::move(termine));
 
     TRegistereintrag vorlagen;
     vorlagen.beschreibung = VorlagenRegister();
     vorlagen.erstellklang = QStringLiteral("s_StVorlagenVorgaenge");
-    vorlagen.erstellen = [](TProgrammStores& s, std::shared_ptr<TStoreUmgebung> u) {
-        TAnwender* benutzer = s.anwender.get();
-        s.vorlagen = std::make_unique<TVorlagen>(
-            std::move(u), [benutzer] { return benutzer->AktuellerAnwender().NameText(); });
-    };
+    vorlagen.erstellen = fuerDenAngemeldeten(&TProgrammStores::vorlagen,
+                                             [](const TAnwenderI& ich) { return ich.NameText(); });
     vorlagen.erstellfehler = QStringLiteral("Fehler beim Erstellen von Vorlagen/Vorgänge\r\n");
     vorlagen.ladeklang = QStringLiteral("s_StVorlagen");
     vorlagen.laden = [](TProgrammStores& s) { s.vorlagen->Laden(); };

@@ -20,6 +20,26 @@ double Datum::ausZeitpunkt(const QDateTime& zeitpunkt) {
     return tage >= 0 ? tage + anteil : tage - anteil;
 }
 
+QDate Datum::DatumAusText(const QString& text) {
+    const QString t = text.trimmed();
+    if (const QDate d = QDate::fromString(t, QStringLiteral("d.M.yyyy")); d.isValid())
+        return d;
+    // A two-digit year is this century's.
+    if (const QDate d = QDate::fromString(t, QStringLiteral("d.M.yy")); d.isValid())
+        return d.addYears(100);
+    return {};
+}
+
+QTime Datum::ZeitAusText(const QString& text) {
+    const QString t = text.trimmed();
+    for (const char* format : {"H:mm", "H:mm:ss", "H.mm", "H"}) {
+        const QTime z = QTime::fromString(t, QString::fromLatin1(format));
+        if (z.isValid())
+            return z;
+    }
+    return {};
+}
+
 QDate Datum::zuDatum(double tage) {
     if (!std::isfinite(tage) || std::fabs(tage) > 3.0e6)
         return {};

@@ -13,6 +13,10 @@ inline const QDate Basis{1899, 12, 30};
 double ausDatum(const QDate& d);
 double ausZeitpunkt(const QDateTime& zeitpunkt); // local wall-clock time, to the millisecond
 QDate zuDatum(double tage);
+// What a user types: "15.12.2026", "1.2.2026", "15.12.26" (this century); invalid else.
+QDate DatumAusText(const QString& text);
+// "9:30", "09:30:15", "9.30", "9"; invalid else.
+QTime ZeitAusText(const QString& text);
 // Local time; invalid for 0, and for a wall-clock time in the hour the switch to summer
 // time skips (its toMSecsSinceEpoch is still the moment an hour later).
 QDateTime zuZeitpunkt(double tage);

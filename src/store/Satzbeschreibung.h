@@ -41,6 +41,21 @@ struct TRegisterBeschreibung {
     Ersetzung::TPaar Paar() const { return {art.dateiBasisname, satzgroesse, mitTexten}; }
 };
 
+// The description of a register with flag bytes, checked as every such register is
+// (RegisterPruefen); the register adds its JSON fields.
+template <class Item>
+TRegisterBeschreibung BeschreibungMitKennzeichen(const QString& name, const QString& mehrzahl,
+                                                 const TRegisterArt& art) {
+    TRegisterBeschreibung b;
+    b.name = name;
+    b.mehrzahl = mehrzahl;
+    b.art = art;
+    b.satzgroesse = sizeof(typename Item::Satz);
+    b.mitTexten = Item::Texte.size() > 0;
+    b.pruefen = [art](const TStoreUmgebung& u) { return RegisterPruefen<Item>(u, art); };
+    return b;
+}
+
 namespace Json {
 QString text(const QString& s);
 QString wahr(bool b);

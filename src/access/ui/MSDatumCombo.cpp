@@ -1,6 +1,7 @@
 #include "MSDatumCombo.h"
 
 #include "access/Sound.h"
+#include "store/Datum.h"
 
 #include <QKeyEvent>
 #include <QLabel>
@@ -40,13 +41,7 @@ void TMSDatumCombo::Einrichten(QLabel* wochentag) {
 }
 
 QDate TMSDatumCombo::TextAlsDatum(const QString& text) {
-    const QString t = text.trimmed();
-    for (const char* format : {"dd.MM.yyyy", "d.M.yyyy"}) {
-        const QDate d = QDate::fromString(t, QString::fromLatin1(format));
-        if (d.isValid())
-            return d;
-    }
-    return {};
+    return Datum::DatumAusText(text);
 }
 
 QDate TMSDatumCombo::Datum() const {

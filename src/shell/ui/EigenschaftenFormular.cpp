@@ -386,12 +386,7 @@ double TbEigenschaftenFormular::DatumUebernehmen(const TMSDatumCombo* dc, double
 }
 
 double TbEigenschaftenFormular::ZeitUebernehmen(const QLineEdit* ed, double alt) {
-    QTime t;
-    for (const char* format : {"hh:mm:ss", "hh:mm", "h:mm"}) {
-        t = QTime::fromString(ed->text().trimmed(), QString::fromLatin1(format));
-        if (t.isValid())
-            break;
-    }
+    const QTime t = Datum::ZeitAusText(ed->text());
     if (!t.isValid())
         return alt;
     const double neu = t.msecsSinceStartOfDay() / 86400000.0;
