@@ -2,6 +2,7 @@
 
 #include "Programm.h"
 #include "notes/ui/NotizHauptFormular.h"
+#include "notes/ui/TerminHauptFormular.h"
 #include "register/Registertabelle.h"
 #include "shell/ui/Anmeldung.h"
 
@@ -24,6 +25,26 @@ TGrundformular* notizfenster(TProgramm& programm, THauptFormular& haupt) {
                                    std::move(dienste));
 }
 
+TGrundformular* terminfenster(TProgramm& programm, THauptFormular& haupt) {
+    TTerminDienste dienste;
+    dienste.nachrichtSenden = [&programm](int an, const QString& text) {
+        if (programm.nachrichtSenden)
+            programm.nachrichtSenden(an, text);
+    };
+    dienste.anwenderWaehlen = [&programm](QWidget* eltern, bool fuerAlle) {
+        return AnwenderWaehlen(eltern, *programm.anwender, fuerAlle);
+    };
+    // Reminders that fall due meanwhile ring once the window has closed.
+    dienste.weckerSchalten = [&haupt](bool an) {
+        if (an)
+            haupt.tiWecker->start();
+        else
+            haupt.tiWecker->stop();
+    };
+    return new TTerminHauptFormular(haupt.Fensterliste(), *programm.termine, *programm.notizen,
+                                    *programm.anwender, std::move(dienste));
+}
+
 } // namespace
 
 std::map<int, THauptFormular::TModulFabrik> Modulfenster(TProgramm& programm) {
@@ -33,6 +54,9 @@ std::map<int, THauptFormular::TModulFabrik> Modulfenster(TProgramm& programm) {
         switch (modul) {
         case 0:
             oeffnen = notizfenster;
+            break;
+        case 1:
+            oeffnen = terminfenster;
             break;
         default:
             break;

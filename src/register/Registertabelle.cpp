@@ -64,8 +64,7 @@ std::vector<TRegistereintrag> tabelle() {
         a.sortierung = ich.TermineSortierung;
         return a;
     });
-    // The calendar's window is not built yet; until it is, no module opens the register.
-    termine.modul = -1;
+    termine.modul = 1;
     termine.reorganisieren = reorganisiert<TTermine>;
     t.push_back(std::move(termine));
 
