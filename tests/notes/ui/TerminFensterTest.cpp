@@ -22,6 +22,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
+#include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -71,6 +72,7 @@ struct Terminfenster : ::testing::Test {
     QStringList konflikte;   // texts of the conflict windows, answered at once
     QTimer konfliktWaechter;
     QList<bool> wecker; // what the window did to the main window's reminder
+    std::function<TStatus(const QString&, const QString&)> braille;
 
     void SetUp() override {
         anwender = std::make_unique<TAnwender>(m.umgebung);
@@ -139,6 +141,9 @@ struct Terminfenster : ::testing::Test {
             return a;
         };
         d.weckerSchalten = [this](bool an) { wecker << an; };
+        d.brailleDrucken = [this](const QString& eingabe, const QString& ergebnis) {
+            return braille ? braille(eingabe, ergebnis) : TStatus{};
+        };
         d.jetzt = [] { return QDateTime(QDate(2026, 12, 15), QTime(9, 0)); };
         liste = new TTerminHauptFormular(fenster, *termine, *notizen, *anwender, d);
         ASSERT_TRUE(liste->FensterOeffnen(false));
@@ -453,4 +458,197 @@ TEST_F(Terminfenster, KonfliktNachDemSpeichern) {
     speichern();
     EXPECT_EQ(konflikte, QStringList());
     EXPECT_EQ(datei().size(), 4u);
+}
+
+TEST_F(Terminfenster, AnsichtenPerTaste) {
+    termin(1, 1, zeitpunkt(14, 12, 2026, 9, 0), zeitpunkt(14, 12, 2026, 10, 0), "Montag");
+    termin(1, 1, zeitpunkt(16, 12, 2026, 9, 0), zeitpunkt(16, 12, 2026, 10, 0), "Mittwoch");
+    termin(1, 1, zeitpunkt(22, 12, 2026, 9, 0), zeitpunkt(22, 12, 2026, 10, 0), "Nächste Woche");
+    termin(1, 1, zeitpunkt(31, 1, 2027, 9, 0), zeitpunkt(31, 1, 2027, 10, 0), "Ende Januar");
+    termin(1, 1, zeitpunkt(26, 2, 2027, 9, 0), zeitpunkt(26, 2, 2027, 10, 0), "Ende Februar");
+    oeffnen();
+    EXPECT_EQ(liste->windowTitle(), QStringLiteral("alle Termine"));
+    ASSERT_EQ(liste->Zeilenzahl(), 5);
+    EXPECT_EQ(ZugaenglichkeitPruefen(liste), QStringList());
+    // Moving needs a range.
+    klang.leeren();
+    taste(Qt::Key_Right);
+    EXPECT_EQ(klang.namen(), QStringList{"s_fehler"});
+    EXPECT_EQ(liste->Zeilenzahl(), 5);
+
+    // The week of the Wednesday: Sunday to Saturday.
+    taste(Qt::Key_Down);
+    liste->Anzeige_Woche->trigger();
+    EXPECT_EQ(liste->windowTitle(), QStringLiteral("Woche vom 13.12.2026 bis 19.12.2026"));
+    EXPECT_TRUE(liste->Anzeige_Woche->isChecked());
+    EXPECT_EQ(liste->Zeilenzahl(), 2);
+    taste(Qt::Key_Right);
+    EXPECT_EQ(liste->windowTitle(), QStringLiteral("Woche vom 20.12.2026 bis 26.12.2026"));
+    ASSERT_EQ(liste->Zeilenzahl(), 1);
+    // No end date given: the end column holds the time alone.
+    EXPECT_EQ(zeilen()[0], QStringLiteral("A|   |Di, 22.12.26 - 09:00| - 10:00|Nächste Woche"));
+    // Saved with the user, so every workstation of his opens there.
+    {
+        TAnwender neu(m.umgebung);
+        neu.Laden();
+        EXPECT_EQ(neu.AnwenderMitNummer(1).TermineBereich, TTerminAnsicht::Woche);
+        EXPECT_EQ(neu.AnwenderMitNummer(1).TermineVon, zeitpunkt(20, 12, 2026));
+    }
+    taste(Qt::Key_Left, Qt::ControlModifier); // smaller: the day of the appointment
+    EXPECT_EQ(liste->windowTitle(), QStringLiteral("Dienstag, 22. Dezember 2026"));
+    taste(Qt::Key_Left);
+    EXPECT_EQ(liste->Zeilenzahl(), 0);
+    taste(Qt::Key_Right, Qt::ControlModifier); // larger: the week of that (empty) day
+    EXPECT_EQ(liste->windowTitle(), QStringLiteral("Woche vom 20.12.2026 bis 26.12.2026"));
+    taste(Qt::Key_Right, Qt::ControlModifier);
+    EXPECT_EQ(liste->windowTitle(), QStringLiteral("Dezember 2026"));
+    EXPECT_EQ(liste->Zeilenzahl(), 3);
+    taste(Qt::Key_Right);
+    taste(Qt::Key_Right);
+    EXPECT_EQ(liste->windowTitle(), QStringLiteral("Februar 2027"));
+    EXPECT_EQ(liste->Bereich().bis, zeitpunkt(28, 2, 2027));
+    EXPECT_EQ(zeilen().size(), 1);
+
+    // The arrows in the text below the list move its caret, not the view.
+    taste(Qt::Key_Tab);
+    ASSERT_EQ(QApplication::focusWidget(), liste->MeEintrag);
+    taste(Qt::Key_Right);
+    EXPECT_EQ(liste->windowTitle(), QStringLiteral("Februar 2027"));
+}
+
+TEST_F(Terminfenster, DeaktivierenLoeschenUndErledigtNotiz) {
+    anwender->AktuellerAnwender().NurAktiveTermine = false;
+    const std::int32_t vonBea =
+        termin(2, 1, zeitpunkt(15, 12, 2026, 10, 0), zeitpunkt(15, 12, 2026, 11, 0), "Rückruf");
+    termin(1, 2, zeitpunkt(15, 12, 2026, 12, 0), zeitpunkt(15, 12, 2026, 13, 0), "Beas Termin");
+    anwender->AktuellerAnwender().TermineAlle = true;
+    oeffnen();
+    ASSERT_EQ(liste->Zeilenzahl(), 2);
+    EXPECT_EQ(zeilen()[0], QStringLiteral("B|A|X   |Di, 15.12.26 - 10:00| - 11:00|Rückruf"));
+
+    // Not mine: refused.
+    taste(Qt::Key_Down);
+    taste(Qt::Key_Delete);
+    EXPECT_EQ(antworten.texte(),
+              QStringList{"Der Termin kann nur von seinem HV deaktiviert werden!"});
+    taste(Qt::Key_Delete, Qt::ControlModifier);
+    EXPECT_EQ(antworten.texte().last(),
+              QStringLiteral("Der Termin kann nur von seinem HV gelöscht werden!"));
+
+    // Mine, made by Bea: inactive, and Bea finds a note.
+    taste(Qt::Key_Up);
+    klang.leeren();
+    taste(Qt::Key_Delete);
+    EXPECT_TRUE(klang.namen().contains(QStringLiteral("s_TerminInaktiv")));
+    std::vector<TerminSatz> d = datei();
+    ASSERT_EQ(d.size(), 2u);
+    EXPECT_EQ(d[0].Aktiv, 0);
+    EXPECT_TRUE(zeilen()[0].contains(QStringLiteral("|    |")));
+    TNotizen alle(m.umgebung, [] { return TNotizAnsicht{0, true, false}; });
+    alle.Laden();
+    ASSERT_EQ(alle.Anzahl(), 1);
+    EXPECT_EQ(alle.Eintrag(0).HV, 2);
+    EXPECT_EQ(alle.Eintrag(0).Ersteller, 2);
+    EXPECT_EQ(alle.Text(0), QStringLiteral("Erledigt von A am 15.12.2026 um 09:00\r\nTermin: "
+                                           "Rückruf"));
+
+    // Deactivating an inactive appointment deletes it.
+    ASSERT_EQ(liste->GewaehlteNummer(), vonBea);
+    taste(Qt::Key_Delete);
+    d = datei();
+    ASSERT_EQ(d.size(), 1u);
+    EXPECT_EQ(d[0].Betreff.text(), QStringLiteral("Beas Termin"));
+    alle.Laden();
+    EXPECT_EQ(alle.Anzahl(), 2); // a second note for the deletion
+}
+
+TEST_F(Terminfenster, VerschiebenEinerKopieOderAller) {
+    const double beginn = zeitpunkt(15, 12, 2026, 10, 0), ende = zeitpunkt(15, 12, 2026, 11, 0);
+    const std::int32_t erste = termin(1, 1, beginn, ende, "Inventur");
+    for (int hv : {2, 3}) {
+        termin(1, hv, beginn, ende, "Inventur",
+               TTerminZeit::BeginnDatum | TTerminZeit::BeginnZeit | TTerminZeit::EndeZeit, erste);
+    }
+    {
+        // The first copy refers to itself.
+        TTermine t(m.umgebung, {});
+        t.Laden(true);
+        ASSERT_TRUE(
+            t.SperrenUndSpeichern(t.IndexVon(erste), [&](TTermin& x) { x.Referenz = erste; }));
+    }
+    oeffnen();
+    ASSERT_EQ(liste->Zeilenzahl(), 1);
+    const QString frage = QStringLiteral("Termin wurde \"für alle\" angelegt. Für alle ändern?");
+
+    antworten.antworten(mrNein);
+    taste(Qt::Key_1, Qt::ControlModifier); // one day
+    EXPECT_EQ(antworten.texte(), QStringList{frage});
+    std::vector<TerminSatz> d = datei();
+    ASSERT_EQ(d.size(), 3u);
+    EXPECT_EQ(d[0].Beginn, zeitpunkt(16, 12, 2026, 10, 0));
+    EXPECT_EQ(d[0].Ende, zeitpunkt(16, 12, 2026, 11, 0));
+    EXPECT_EQ(d[1].Beginn, beginn);
+    EXPECT_EQ(d[2].Beginn, beginn);
+
+    antworten.antworten(mrJa);
+    taste(Qt::Key_8, Qt::ControlModifier); // one hour, for everybody
+    d = datei();
+    for (const TerminSatz& t : d) {
+        EXPECT_NEAR(t.Beginn, zeitpunkt(16, 12, 2026, 11, 0), 1e-9);
+        EXPECT_NEAR(t.Ende, zeitpunkt(16, 12, 2026, 12, 0), 1e-9);
+        EXPECT_EQ(t.Weckzeit, t.Beginn);
+    }
+    EXPECT_EQ(gesendet, QStringList{"2:Ich habe den Termin Inventur geändert."});
+    EXPECT_EQ(liste->GewaehlteNummer(), erste);
+}
+
+TEST_F(Terminfenster, ZwischenablageTextdateiUndBrailleliste) {
+    termin(1, 1, zeitpunkt(15, 12, 2026, 10, 0), zeitpunkt(15, 12, 2026, 11, 0), "Beratung");
+    termin(1, 1, zeitpunkt(16, 12, 2026, 10, 0), zeitpunkt(16, 12, 2026, 11, 0), "Lieferung");
+    anwender->AktuellerAnwender().TermineBereich = TTerminAnsicht::Tag;
+    anwender->AktuellerAnwender().TermineVon = zeitpunkt(15, 12, 2026);
+    anwender->AktuellerAnwender().TermineBis = zeitpunkt(15, 12, 2026);
+    QStringList braille_aufrufe;
+    oeffnen();
+    ASSERT_EQ(liste->Zeilenzahl(), 1);
+
+    taste(Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(QApplication::clipboard()->text(),
+              QStringLiteral("\"Beratung\",\r\nDienstag, 15. Dezember 2026 10:00 bis 11:00\r\n"));
+
+    // The Braille list holds exactly the rows shown.
+    QString html;
+    braille = [&](const QString& eingabe, const QString& ergebnis) {
+        QFile f(eingabe);
+        EXPECT_TRUE(f.open(QIODevice::ReadOnly));
+        html = Win1252::dekodieren(f.readAll());
+        braille_aufrufe << eingabe << ergebnis;
+        return TStatus{};
+    };
+    taste(Qt::Key_B, Qt::ControlModifier);
+    EXPECT_EQ(braille_aufrufe, QStringList({m.pfad("terminliste.htm"), m.pfad("terminliste.brl")}));
+    EXPECT_TRUE(html.startsWith(QStringLiteral("<html>\r\n")));
+    EXPECT_TRUE(html.contains(QStringLiteral("<h1>Terminübersicht  Dienstag, 15. Dezember "
+                                             "2026</h1>")));
+    EXPECT_TRUE(html.contains(QStringLiteral("Beratung")));
+    EXPECT_FALSE(html.contains(QStringLiteral("Lieferung")));
+
+    EXPECT_EQ(antworten.texte(), QStringList());
+
+    // A converter that fails is reported, never taken for done.
+    braille = [](const QString&, const QString&) {
+        return TStatus(FehlerArt::EinAusgabe,
+                       QStringLiteral("Der Braille-Umsetzer ist abgebrochen."));
+    };
+    taste(Qt::Key_B, Qt::ControlModifier);
+    EXPECT_EQ(antworten.texte(), QStringList{"Der Braille-Umsetzer ist abgebrochen."});
+
+    // The text files name the file they wrote.
+    antworten.leeren();
+    antworten.eingeben(m.pfad("export"));
+    ASSERT_TRUE(QDir().mkpath(m.pfad("export")));
+    liste->Datei_Textdatei->trigger();
+    ASSERT_FALSE(antworten.texte().isEmpty());
+    EXPECT_EQ(antworten.texte().last(),
+              QStringLiteral("Textdatei (%1) erstellt!").arg(m.pfad("export/termine.txt")));
 }
