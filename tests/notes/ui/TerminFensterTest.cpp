@@ -652,3 +652,65 @@ TEST_F(Terminfenster, ZwischenablageTextdateiUndBrailleliste) {
     EXPECT_EQ(antworten.texte().last(),
               QStringLiteral("Textdatei (%1) erstellt!").arg(m.pfad("export/termine.txt")));
 }
+
+TEST_F(Terminfenster, SuchenFilterUndKopieren) {
+    termin(1, 1, zeitpunkt(15, 12, 2026, 10, 0), zeitpunkt(15, 12, 2026, 11, 0), "Beratung");
+    const std::int32_t lieferung =
+        termin(1, 1, zeitpunkt(16, 12, 2026, 10, 0), zeitpunkt(16, 12, 2026, 11, 0), "Lieferung",
+               TTerminZeit::BeginnDatum | TTerminZeit::BeginnZeit | TTerminZeit::EndeZeit, 7);
+    termin(2, 2, zeitpunkt(16, 12, 2026, 12, 0), zeitpunkt(16, 12, 2026, 13, 0), "Bei Bea");
+    {
+        TTermine t(m.umgebung, {});
+        t.Laden(true);
+        t.TextSetzen(t.IndexVon(1), QStringLiteral("Zeile 40 mitbringen"));
+        ASSERT_TRUE(t.Speichern(t.IndexVon(1)));
+    }
+    oeffnen();
+    EXPECT_EQ(liste->Modell().headerData(1, Qt::Horizontal, Qt::DisplayRole).toString(),
+              QStringLiteral("Status"));
+    ASSERT_EQ(zeilen(), QStringList({"A| $ |Di, 15.12.26 - 10:00| - 11:00|Beratung",
+                                     "A|*  |Mi, 16.12.26 - 10:00| - 11:00|Lieferung"}));
+
+    // In the remark first, then in the subject; from the top, then onwards.
+    antworten.eingeben(QStringLiteral("zeile"));
+    taste(Qt::Key_F, Qt::ControlModifier);
+    EXPECT_EQ(liste->Auswahl, 0);
+    antworten.eingeben(QStringLiteral("LIEF"));
+    taste(Qt::Key_F, Qt::ControlModifier);
+    EXPECT_EQ(liste->Auswahl, 1);
+    klang.leeren();
+    taste(Qt::Key_F3);
+    EXPECT_EQ(klang.namen(), QStringList{"s_fehler"});
+
+    // Everybody's appointments, the week numbers and all states: more columns.
+    liste->Ansicht_TermineAllerBenutzer->trigger();
+    liste->Ansicht_Kalenderwoche->trigger();
+    liste->Ansicht_NurAktive->trigger();
+    EXPECT_EQ(zeilen(), QStringList({"A|A|X $ |51|Di, 15.12.26 - 10:00| - 11:00|Beratung",
+                                     "A|A|X*  |51|Mi, 16.12.26 - 10:00| - 11:00|Lieferung",
+                                     "B|B|X   |51|Mi, 16.12.26 - 12:00| - 13:00|Bei Bea"}));
+    liste->Sortierung_nachBetreff->trigger();
+    EXPECT_TRUE(liste->LbStatus1->text().endsWith(QStringLiteral("sortiert nach Betreff")));
+    EXPECT_TRUE(zeilen()[0].endsWith(QStringLiteral("Bei Bea")));
+    {
+        TAnwender neu(m.umgebung);
+        neu.Laden();
+        EXPECT_EQ(neu.AnwenderMitNummer(1).TermineSortierung, TTerminAnsicht::NachBetreff);
+        EXPECT_EQ(neu.AnwenderMitNummer(1).TermineKalenderwoche, 1);
+    }
+
+    // A copy is an appointment of its own, with the remark, made by me.
+    ASSERT_TRUE(liste->NummerWaehlen(lieferung));
+    taste(Qt::Key_N, Qt::ControlModifier | Qt::ShiftModifier);
+    ASSERT_TRUE(formularBereit());
+    feld(formular()->edBetreff, QStringLiteral("Zweite Lieferung"));
+    speichern();
+    EXPECT_EQ(antworten.texte().filter(QStringLiteral("für alle")), QStringList());
+    const std::vector<TerminSatz> d = datei();
+    ASSERT_EQ(d.size(), 4u);
+    EXPECT_EQ(d[3].Referenz, 0);
+    EXPECT_EQ(d[3].HV, 1);
+    EXPECT_EQ(d[3].Ersteller, 1);
+    EXPECT_EQ(d[3].Beginn, d[1].Beginn);
+    EXPECT_EQ(d[1].Betreff.text(), QStringLiteral("Lieferung"));
+}
