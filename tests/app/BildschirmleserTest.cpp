@@ -1,13 +1,16 @@
 // The whole program under the real screen reader: what Orca says when the user arrives
 // in a list. Entering the sign-in, the main window and the notes window must name the
 // selected row at once, not only the list ("tree"); so must coming back to a list when
-// a form or window over it closes. tests/hilfe/orca_listen.py runs Xvfb, a private
-// D-Bus session, AT-SPI, Orca and the program, sends the keys and reports the speech.
+// a form or window over it closes, and moving the calendar to another week.
+// tests/hilfe/orca_listen.py runs Xvfb, a private D-Bus session, AT-SPI, Orca and the program,
+// sends the keys and reports the speech.
 
 #include "hilfe/TestHilfe.h"
 #include "notes/Notizen.h"
+#include "notes/Termine.h"
 #include "shell/Anwender.h"
 #include "shell/Festeinstellungen.h"
+#include "store/Datum.h"
 
 #include <QDir>
 #include <QFile>
@@ -67,6 +70,11 @@ TEST(Bildschirmleser, NenntDieAktuelleZeileBeimBetretenJederListe) {
             a->Spitzname.setzen(QString::fromLatin1(name));
             std::fill(std::begin(a->Module), std::end(a->Module), 255);
             a->Module[0] = 0;
+            a->Module[1] = 1;
+            // The calendar opens on the week of 13 December 2026.
+            a->TermineBereich = TTerminAnsicht::Woche;
+            a->TermineVon = Datum::ausDatum(QDate(2026, 12, 13));
+            a->TermineBis = a->TermineVon + 6;
         }
         ASSERT_TRUE(anwender.AlleSpeichern());
         // Anna's notes list shows the important notes to her: one from Bea.
@@ -78,6 +86,20 @@ TEST(Bildschirmleser, NenntDieAktuelleZeileBeimBetretenJederListe) {
         n.Zeitstempel = 46371.5;
         notizen.TextSetzen(notizen.LetzterIndex(), QStringLiteral("Rückruf bei Kunde Meier"));
         ASSERT_TRUE(notizen.Speichern(notizen.LetzterIndex()));
+        // One appointment of Anna's in that week, one in the next.
+        TTermine termine(u, {});
+        for (const auto& [tag, betreff] :
+             {std::pair{15, "Beratung Frau Kühn"}, std::pair{22, "Lieferung Braillezeile"}}) {
+            TTermin& t = termine.Neu();
+            t.Ersteller = 1;
+            t.HV = 1;
+            t.Aktiv = 1;
+            t.Zeitflags = TTerminZeit::BeginnDatum | TTerminZeit::BeginnZeit;
+            t.Beginn = Datum::ausZeitpunkt(QDateTime(QDate(2026, 12, tag), QTime(10, 0)));
+            t.Ende = t.Beginn + 5.0 / 1440.0;
+            t.Betreff.setzen(QString::fromUtf8(betreff));
+            ASSERT_TRUE(termine.Speichern(termine.LetzterIndex()));
+        }
     }
 
     // Each step waits until Orca has been quiet for a while; '@SECS' is a minimum on top
@@ -88,6 +110,9 @@ TEST(Bildschirmleser, NenntDieAktuelleZeileBeimBetretenJederListe) {
         QStringLiteral("Return@2"), // the selected note's form
         QStringLiteral("Escape@2"), // back in the notes list
         QStringLiteral("F5@2"),     // the list filled anew
+        QStringLiteral("Escape@2"), // back in the main window
+        QStringLiteral("t@2"),      // the calendar, on its week
+        QStringLiteral("Right@2"),  // the next week
         QStringLiteral("Escape@2"), // back in the main window
     };
     QStringList argumente = {QStringLiteral(TAVRION_QUELLE "/tests/hilfe/orca_listen.py"),
@@ -155,6 +180,8 @@ TEST(Bildschirmleser, NenntDieAktuelleZeileBeimBetretenJederListe) {
         {4, notizzeile, "Notiz geschlossen, zurück in der Liste"},
         {5, notizzeile, "Liste mit F5 neu gefüllt"},
         {6, modulzeile, "Notizen geschlossen, zurück im Hauptfenster"},
+        {7, QStringLiteral("Betreff: Beratung Frau Kühn"), "Terminkalender geöffnet"},
+        {8, QStringLiteral("Betreff: Lieferung Braillezeile"), "eine Woche weiter"},
     };
     for (const auto& e : erwartet) {
         EXPECT_TRUE(Sagt(lauf[e.schritt], e.zeile))
