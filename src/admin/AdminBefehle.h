@@ -28,3 +28,9 @@ struct TStoreUmgebung;
 // `argumente` are those after DIR. Exit code 3 when the new appointment conflicts.
 int TerminAnlegen(const QStringList& argumente, const std::shared_ptr<TStoreUmgebung>& umgebung,
                   const QString& verzeichnis, TAdminAufruf& aufruf);
+
+// tavrion-admin adressen-import DIR DATEI: every line of DATEI that fits becomes an
+// address. Exit code 4 when lines were skipped (they are named).
+int AdressenImportieren(const QStringList& argumente,
+                        const std::shared_ptr<TStoreUmgebung>& umgebung, const QString& verzeichnis,
+                        TAdminAufruf& aufruf);

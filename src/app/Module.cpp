@@ -1,10 +1,12 @@
 #include "Module.h"
 
 #include "Programm.h"
+#include "customers/ui/AdressenHauptFormular.h"
 #include "notes/ui/NotizHauptFormular.h"
 #include "notes/ui/TerminHauptFormular.h"
 #include "register/Registertabelle.h"
 #include "shell/ui/Anmeldung.h"
+#include "shell/ui/Meldungen.h"
 
 namespace {
 
@@ -45,6 +47,19 @@ TGrundformular* terminfenster(TProgramm& programm, THauptFormular& haupt) {
                                     *programm.anwender, std::move(dienste));
 }
 
+TGrundformular* adressfenster(TProgramm& programm, THauptFormular& haupt) {
+    TAdressenDienste dienste;
+    dienste.importdatei = [](QWidget*) {
+        QString datei;
+        return DateiWaehlen(QStringLiteral("Adressen importieren"), datei,
+                            QStringLiteral("Adresslisten (*.asc *.txt);;Alle Dateien (*)"))
+                   ? datei
+                   : QString();
+    };
+    return new TAdressenHauptFormular(haupt.Fensterliste(), *programm.adressen, *programm.anwender,
+                                      std::move(dienste));
+}
+
 } // namespace
 
 std::map<int, THauptFormular::TModulFabrik> Modulfenster(TProgramm& programm) {
@@ -57,6 +72,9 @@ std::map<int, THauptFormular::TModulFabrik> Modulfenster(TProgramm& programm) {
             break;
         case 1:
             oeffnen = terminfenster;
+            break;
+        case 2:
+            oeffnen = adressfenster;
             break;
         default:
             break;

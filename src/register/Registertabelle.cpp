@@ -1,5 +1,7 @@
 #include "Registertabelle.h"
 
+#include "customers/Adressen.h"
+#include "customers/AdressenRegister.h"
 #include "notes/Notizen.h"
 #include "notes/NotizenRegister.h"
 #include "notes/Termine.h"
@@ -39,6 +41,17 @@ std::vector<TRegistereintrag> tabelle() {
     // The users: made and loaded by the sign-in, before any other store.
     t.push_back({AnwenderRegister(), {}, {}, {}, {}, {}, -1, {}});
     t.push_back({AltAnwenderRegister(), {}, {}, {}, {}, {}, -1, {}});
+
+    TRegistereintrag adressen;
+    adressen.beschreibung = AdressenRegister();
+    adressen.erstellklang = QStringLiteral("s_StErstelleAdressen");
+    adressen.erstellen = fuerDenAngemeldeten(&TProgrammStores::adressen, [](const TAnwenderI& ich) {
+        return ich.AusgeblendeteAdressen != 0;
+    });
+    adressen.modul = 2;
+    adressen.reorganisieren = {};
+    t.push_back(std::move(adressen));
+    t.push_back({AltAdressenRegister(), {}, {}, {}, {}, {}, -1, {}});
 
     TRegistereintrag notizen;
     notizen.beschreibung = NotizenRegister();

@@ -7,6 +7,7 @@
 #include <memory>
 #include <vector>
 
+class TAdressen;
 class TAnwender;
 class TNotizen;
 class TTermine;
@@ -16,6 +17,7 @@ class TVorlagen;
 struct TProgrammStores {
     std::unique_ptr<TAnwender> anwender;
     std::unique_ptr<TVorlagen> vorlagen;
+    std::unique_ptr<TAdressen> adressen;
     std::unique_ptr<TNotizen> notizen;
     std::unique_ptr<TTermine> termine;
 

@@ -65,35 +65,10 @@ TPruefergebnis anwenderPruefen(const TStoreUmgebung& u) {
     return e;
 }
 
-// The next start migrates the old file, unless a current user file is there, which it
-// would overwrite; then the old file is only a leftover.
 TPruefergebnis altAnwenderPruefen(const TStoreUmgebung& u) {
-    TPruefergebnis e;
-    e.name = QStringLiteral("Anwender_019");
-    TDatei d = TDatei::oeffnen(datei(u, QStringLiteral("Anwender_019.dat")), TDatei::Modus::Lesen,
-                               u.wartezeit);
-    const std::int64_t g = d.groesse();
-    constexpr std::int64_t groesse = sizeof(AnwenderSatz019);
-    QStringList befund;
-    if (g % groesse != 0) {
-        befund << QStringLiteral("FEHLER: %1 Bytes sind keine ganze Zahl von Sätzen zu %2 Bytes")
-                      .arg(g)
-                      .arg(groesse);
-    }
-    if (Dateisystem::existiert(datei(u, TAnwender::Dateiname()))) {
-        befund << QStringLiteral("WARNUNG: liegt neben %1 und wird nicht übernommen; bitte "
-                                 "prüfen und entfernen")
-                      .arg(TAnwender::Dateiname());
-    }
-    if (befund.isEmpty()) {
-        e.zusammenfassung =
-            QStringLiteral("alte Anwenderdatei, wird beim nächsten Start übernommen (%1 Anwender)")
-                .arg(g / groesse);
-    } else {
-        e.ok = false;
-        e.zusammenfassung = befund.join(QStringLiteral("; "));
-    }
-    return e;
+    return AltdateiPruefen(u, QStringLiteral("Anwender_019"), sizeof(AnwenderSatz019),
+                           TAnwender::Dateiname(), QStringLiteral("alte Anwenderdatei"),
+                           QStringLiteral("Anwender"));
 }
 
 } // namespace

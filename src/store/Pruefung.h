@@ -101,3 +101,38 @@ TPruefergebnis RegisterPruefen(const TStoreUmgebung& u, const TRegisterArt& art)
                : QStringLiteral("in Ordnung (%1 Sätze)").arg(n));
     return e;
 }
+
+// An old-format record file (`altBasis`.dat, records of `satzgroesse` bytes) that the
+// next start converts, unless the current file `neuDatei` is there already, which the
+// conversion would overwrite; then the old file is only a leftover. `was` names the
+// records ("Anwender", "Adressen"), `art` the file ("alte Anwenderdatei").
+inline TPruefergebnis AltdateiPruefen(const TStoreUmgebung& u, const QString& altBasis,
+                                      qsizetype satzgroesse, const QString& neuDatei,
+                                      const QString& art, const QString& was) {
+    TPruefergebnis e;
+    e.name = altBasis;
+    TDatei d = TDatei::oeffnen(Dateisystem::finden(u.datenverzeichnis, altBasis + ".dat"),
+                               TDatei::Modus::Lesen, u.wartezeit);
+    const std::int64_t g = d.groesse();
+    QStringList befund;
+    if (g % satzgroesse != 0) {
+        befund << QStringLiteral("FEHLER: %1 Bytes sind keine ganze Zahl von Sätzen zu %2 Bytes")
+                      .arg(g)
+                      .arg(satzgroesse);
+    }
+    if (Dateisystem::existiert(Dateisystem::finden(u.datenverzeichnis, neuDatei))) {
+        befund << QStringLiteral("WARNUNG: liegt neben %1 und wird nicht übernommen; bitte "
+                                 "prüfen und entfernen")
+                      .arg(neuDatei);
+    }
+    if (befund.isEmpty()) {
+        e.zusammenfassung = QStringLiteral("%1, wird beim nächsten Start übernommen (%2 %3)")
+                                .arg(art)
+                                .arg(g / satzgroesse)
+                                .arg(was);
+    } else {
+        e.ok = false;
+        e.zusammenfassung = befund.join(QStringLiteral("; "));
+    }
+    return e;
+}

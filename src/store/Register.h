@@ -67,6 +67,8 @@ struct TRegisterArt {
     // Registers replaced whole: records that another workstation added since the load
     // stay at a save (the users); otherwise the file becomes exactly the list.
     bool fremdeBehalten = false;
+    // When the memo file cannot be used; empty: `fehlertext`.
+    QString memofehlertext = {};
 };
 
 // The one store machine.
@@ -341,7 +343,7 @@ protected:
         if constexpr (HatTexte) {
             const bool txmDa = Dateisystem::existiert(TxmPfad());
             if (datDa && !txmDa)
-                throw StoreFehler(FehlerArt::NichtGefunden, art_.fehlertext);
+                throw StoreFehler(FehlerArt::NichtGefunden, Memofehlertext());
             if (!datDa) {
                 // An orphaned memo file is kept: new texts go behind its bytes, and the
                 // next reorganisation drops them. Emptying it could destroy the texts
@@ -349,7 +351,7 @@ protected:
                 Anlegen(TxmPfad());
                 Anlegen(DatPfad());
             }
-            Pruefen(TxmPfad());
+            Pruefen(TxmPfad(), Memofehlertext());
         } else if (!datDa) {
             Anlegen(DatPfad());
         }
@@ -438,14 +440,18 @@ private:
     void Anlegen(const QString& pfad) {
         Fehlschlag(TDatei::versuchen(pfad, TDatei::Modus::Anlegen));
     }
-    void Pruefen(const QString& pfad) {
-        Fehlschlag(TDatei::versuchen(pfad, TDatei::Modus::LesenSchreiben));
+    void Pruefen(const QString& pfad, const QString& fehlertext = {}) {
+        Fehlschlag(TDatei::versuchen(pfad, TDatei::Modus::LesenSchreiben), fehlertext);
     }
-    void Fehlschlag(const TDatei& d) const {
+    void Fehlschlag(const TDatei& d, const QString& fehlertext = {}) const {
         if (d.keineDatei())
             throw StoreFehler(FehlerArt::Beschaedigt, Dateisystem::keineDateiText(d.pfad()));
         if (!d.offen())
-            throw StoreFehler(FehlerArt::NichtGefunden, art_.fehlertext);
+            throw StoreFehler(FehlerArt::NichtGefunden,
+                              fehlertext.isEmpty() ? art_.fehlertext : fehlertext);
+    }
+    QString Memofehlertext() const {
+        return art_.memofehlertext.isEmpty() ? art_.fehlertext : art_.memofehlertext;
     }
 
     TRegisterArt art_;

@@ -126,6 +126,28 @@ bool OrdnerWaehlen(const QString& titel, QString& ordner) {
     return true;
 }
 
+bool DateiWaehlen(const QString& titel, QString& datei, const QString& filter) {
+    if (auto* v = TAntwortVorrat::aktiv()) {
+        const auto e = v->eingabeNehmen(titel);
+        if (!e)
+            return false;
+        datei = *e;
+        return true;
+    }
+    QFileDialog d(elternfenster(), titel, datei, filter);
+    d.setOption(QFileDialog::DontUseNativeDialog);
+    d.setFileMode(QFileDialog::ExistingFile);
+    d.setAcceptMode(QFileDialog::AcceptOpen);
+    d.setLabelText(QFileDialog::Accept, QStringLiteral("Ö&ffnen"));
+    d.setLabelText(QFileDialog::Reject, QStringLiteral("Abbrechen"));
+    d.setLabelText(QFileDialog::FileName, QStringLiteral("&Datei:"));
+    d.setLabelText(QFileDialog::LookIn, QStringLiteral("Suchen &in:"));
+    if (d.exec() != QDialog::Accepted || d.selectedFiles().isEmpty())
+        return false;
+    datei = d.selectedFiles().constFirst();
+    return true;
+}
+
 int Frage(const QString& text) {
     const QString titel = QStringLiteral("Frage:");
     if (auto* v = TAntwortVorrat::aktiv())

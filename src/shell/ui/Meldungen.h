@@ -20,6 +20,10 @@ bool Texteingabe(const QString& titel, const QString& beschriftung, QString& tex
 // path can be typed whole); false when cancelled. Prepared answers come from
 // `TAntwortVorrat::eingeben`.
 bool OrdnerWaehlen(const QString& titel, QString& ordner);
+// Asks for an existing file, starting in the folder of `datei`; `filter` as Qt's file
+// dialog takes it ("Textdateien (*.asc *.txt)"). False when cancelled; prepared answers
+// as for OrdnerWaehlen.
+bool DateiWaehlen(const QString& titel, QString& datei, const QString& filter = {});
 
 // While one exists, the boxes are not shown: each is recorded and a question takes the
 // next prepared answer, so window tests never wait for a person. A question without a
