@@ -129,7 +129,8 @@ TStatus BrlUmsetzer::Umsetzen(const TAufruf& aufruf) {
     try {
         Dateisystem::atomarSchreiben(aufruf.ergebnis, inhalt);
     } catch (const StoreFehler& f) {
-        return f.status();
+        return {f.art(), QStringLiteral("Das Ergebnis \"%1\" lässt sich nicht schreiben: %2")
+                             .arg(aufruf.ergebnis, f.text())};
     }
     return {};
 }

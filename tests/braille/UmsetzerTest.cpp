@@ -234,6 +234,12 @@ TEST_F(BrailleUmsetzer, FehlerEndenMitMeldungUndLassenAllesStehen) {
          "Den Ordner"},
         {"Ergebnis ist ein Ordner", {k, "-o" + pfad("ordner"), e}, gut, 1, "ist ein Ordner"},
         {"Ordner ist eine Datei", {k, "-o" + e + "/ergebnis.brl", e}, gut, 1, "Den Ordner"},
+        // A folder no file can be created in, not even by root.
+        {"Ordner nimmt nichts an",
+         {k, "-o/proc/ergebnis.brl", e},
+         gut,
+         1,
+         "Das Ergebnis \"/proc/ergebnis.brl\" lässt sich nicht schreiben"},
     };
     for (const Fall& f : faelle) {
         SCOPED_TRACE(f.was);
