@@ -9,6 +9,7 @@ PAKETE=(
     libgtest-dev libgmock-dev googletest libbenchmark-dev
     libsdl2-mixer-dev espeak-ng sox
     libsodium-dev tzdata
+    liblouis-dev liblouis-data
     libx11-dev libxtst-dev xvfb xauth xdotool
     orca at-spi2-core python3-pyatspi dbus dbus-x11
 )

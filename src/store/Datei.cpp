@@ -81,11 +81,13 @@ TDatei TDatei::versuchen(const QString& pfad, Modus modus) {
             // First as a new file, so that only the creator sets its permissions.
             d.fd_ = ::open(nativ(pfad).constData(), flags | O_EXCL, NeueDateiRechte);
             neu = d.fd_ >= 0;
-            if (d.fd_ < 0 && errno == EEXIST)
+            if (d.fd_ < 0 && errno == EEXIST) {
                 d.fd_ = ::open(nativ(pfad).constData(), flags & ~O_CREAT);
-            // Gone again between the two opens: try once more from the start.
-            if (d.fd_ < 0 && errno == ENOENT)
-                errno = EINTR;
+                // Gone again between the two opens: try once more from the start. A
+                // create that fails with ENOENT (no such folder) is an answer, not a race.
+                if (d.fd_ < 0 && errno == ENOENT)
+                    errno = EINTR;
+            }
         } else {
             d.fd_ = ::open(nativ(pfad).constData(), flags);
         }

@@ -8,6 +8,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <cerrno>
 #include <cmath>
 #include <gtest/gtest.h>
 
@@ -113,4 +114,14 @@ TEST(Dateisystem, FindetNamenOhneRuecksichtAufGrossUndKleinschreibung) {
     EXPECT_EQ(Dateisystem::finden(m.daten, "Counter_001.dat"), m.pfad("counter_001.DAT"));
     ASSERT_TRUE(QFile::remove(m.pfad("counter_001.DAT")));
     EXPECT_EQ(Dateisystem::finden(m.daten, "Counter_001.dat"), m.pfad("Counter_001.dat"));
+}
+
+TEST(Dateisystem, AnlegenOhneOrdnerIstEinFehlerUndKeineSchleife) {
+    // A folder that is not there (a share gone away, a mistyped result path) answers at
+    // once; only a file that vanishes between the two opens of Anlegen is tried again.
+    TTestMandant m;
+    const TDatei d = TDatei::versuchen(m.pfad("fehlt/notizen_004.dat"), TDatei::Modus::Anlegen);
+    EXPECT_FALSE(d.offen());
+    EXPECT_EQ(d.fehler(), ENOENT);
+    EXPECT_THROW(Dateisystem::atomarSchreiben(m.pfad("fehlt/liste.brl"), "x"), StoreFehler);
 }
