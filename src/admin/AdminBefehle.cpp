@@ -35,7 +35,9 @@ QString hilfe() {
                           "  tavrion-admin nachricht DATENVERZEICHNIS --von N --an M --text TEXT\n"
                           "  tavrion-admin termin DATENVERZEICHNIS --an N --beginn \"TT.MM.JJJJ "
                           "HH:MM\" [--ende \"TT.MM.JJJJ HH:MM\"] --betreff TEXT [--erinnerung]\n"
-                          "  tavrion-admin reorganisieren DATENVERZEICHNIS %2\n")
+                          "  tavrion-admin reorganisieren DATENVERZEICHNIS %2\n"
+                          "  tavrion-admin mailtest DATENVERZEICHNIS --an ADRESSE "
+                          "[--anhang DATEI]\n")
         .arg(alle.join(QLatin1Char('|')), reorganisierbar.join(QLatin1Char('|')));
 }
 
@@ -68,6 +70,8 @@ public:
             return nachricht();
         if (befehl == QLatin1String("termin"))
             return TerminAnlegen(args_.mid(2), umgebung_, verzeichnis_, aufruf_);
+        if (befehl == QLatin1String("mailtest"))
+            return MailTesten(args_.mid(2), verzeichnis_, aufruf_);
         if (befehl == QLatin1String("reorganisieren") && args_.size() == 3)
             return reorganisieren(args_[2]);
         throw Fehlaufruf{};
