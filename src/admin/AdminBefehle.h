@@ -34,3 +34,7 @@ int TerminAnlegen(const QStringList& argumente, const std::shared_ptr<TStoreUmge
 int AdressenImportieren(const QStringList& argumente,
                         const std::shared_ptr<TStoreUmgebung>& umgebung, const QString& verzeichnis,
                         TAdminAufruf& aufruf);
+
+// tavrion-admin mailtest DIR --an ADRESSE [--anhang DATEI]: a test mail with the settings
+// of "mandant.ini" in the root folder above DIR. Exit code 1 when it was not sent.
+int MailTesten(const QStringList& argumente, const QString& verzeichnis, TAdminAufruf& aufruf);

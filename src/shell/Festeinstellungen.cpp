@@ -3,6 +3,7 @@
 #include "IniDatei.h"
 #include "store/Datei.h"
 
+#include <QDir>
 #include <QFile>
 #include <sys/stat.h>
 
@@ -45,6 +46,9 @@ TFesteinstellungen::TFesteinstellungen(const QString& stfPfad, const QString& wu
     MailSenden.Port = m.Zahl(s, QStringLiteral("Port"), 0);
     MailSenden.Benutzername = m.Wert(s, QStringLiteral("Benutzername"));
     MailSenden.Passwort = m.Wert(s, QStringLiteral("Passwort"));
+    MailSenden.CAFile = m.Wert(s, QStringLiteral("CAFile"));
+    if (!MailSenden.CAFile.isEmpty() && QDir::isRelativePath(MailSenden.CAFile))
+        MailSenden.CAFile = QDir(wurzel).absoluteFilePath(MailSenden.CAFile);
     const QString e = QStringLiteral("EmailEmpfangen");
     MailEmpfangen.Posteingangsserver = m.Wert(e, QStringLiteral("Posteingangsserver"));
     MailEmpfangen.Port = m.Zahl(e, QStringLiteral("Port"), 0);

@@ -38,6 +38,10 @@ public:
         QString Absendername, AbsenderEmail, Postausgangsserver;
         int Port = 0;
         QString Benutzername, Passwort;
+        // "CAFile": a PEM file of certificates trusted besides the system's, for a mail
+        // server with a certificate of its own; a relative path counts from the root
+        // folder. Empty: the system's certificates alone.
+        QString CAFile;
     } MailSenden;
     struct TMailEmpfangen {
         QString Posteingangsserver;
