@@ -1,12 +1,17 @@
 #include "Module.h"
 
 #include "Programm.h"
+#include "access/Braille.h"
 #include "customers/ui/AdressenHauptFormular.h"
+#include "customers/ui/AdressenMailformular.h"
 #include "notes/ui/NotizHauptFormular.h"
 #include "notes/ui/TerminHauptFormular.h"
 #include "register/Registertabelle.h"
+#include "shell/Anwender.h"
+#include "shell/Festeinstellungen.h"
 #include "shell/ui/Anmeldung.h"
 #include "shell/ui/Meldungen.h"
+#include "store/Datei.h"
 
 namespace {
 
@@ -43,6 +48,13 @@ TGrundformular* terminfenster(TProgramm& programm, THauptFormular& haupt) {
         else
             haupt.tiWecker->stop();
     };
+    dienste.brailleDrucken = [&programm](const QString& eingabe, const QString& ergebnis) {
+        const QString konfiguration =
+            Dateisystem::finden(programm.ablauf.wurzel, Braille::ListenKonfiguration());
+        return Braille::ListeDrucken(eingabe, ergebnis, konfiguration,
+                                     Braille::Konverter(programm.konverterpfad),
+                                     programm.anwender->AktuellerAnwender().Port.text());
+    };
     return new TTerminHauptFormular(haupt.Fensterliste(), *programm.termine, *programm.notizen,
                                     *programm.anwender, std::move(dienste));
 }
@@ -55,6 +67,18 @@ TGrundformular* adressfenster(TProgramm& programm, THauptFormular& haupt) {
                             QStringLiteral("Adresslisten (*.asc *.txt);;Alle Dateien (*)"))
                    ? datei
                    : QString();
+    };
+    dienste.mailformular = [&programm, &haupt](const TAdresse& a) -> TGrundformular* {
+        if (!programm.einstellungen)
+            return nullptr;
+        return new TAdressenMailformular(
+            haupt.Fensterliste(), programm.einstellungen->MailSenden, a,
+            [](QWidget*) -> std::optional<QString> {
+                QString datei;
+                if (!DateiWaehlen(QStringLiteral("Datei anfügen..."), datei))
+                    return std::nullopt;
+                return datei;
+            });
     };
     return new TAdressenHauptFormular(haupt.Fensterliste(), *programm.adressen, *programm.anwender,
                                       std::move(dienste));

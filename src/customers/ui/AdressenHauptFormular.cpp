@@ -236,11 +236,12 @@ void TAdressenHauptFormular::Mailversand() {
         Fehler(QStringLiteral("Leider keine Email-Adresse hinterlegt, sorry!"));
         return;
     }
-    if (!dienste_.mailSenden) {
+    TGrundformular* mail = dienste_.mailformular ? dienste_.mailformular(a) : nullptr;
+    if (!mail) {
         Fehler(QStringLiteral("Der Mailversand ist an diesem Arbeitsplatz nicht eingerichtet."));
         return;
     }
-    dienste_.mailSenden(this, a);
+    KindOeffnen(mail, [] {});
 }
 
 void TAdressenHauptFormular::Auswaehlen() {

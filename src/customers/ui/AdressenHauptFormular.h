@@ -11,8 +11,9 @@ class TAnwender;
 
 // What the address window needs from the rest of the program.
 struct TAdressenDienste {
-    // Opens the mail window for this address; nothing when mail is not available.
-    std::function<void(QWidget* eltern, const TAdresse& adresse)> mailSenden;
+    // The mail window for this address, opened as a child; nothing when mail is not
+    // available at this workstation.
+    std::function<TGrundformular*(const TAdresse& adresse)> mailformular;
     // Pick mode: gets the number of the address the user picked; the window closes.
     std::function<void(std::int32_t nummer)> gewaehlt;
     // The file "Importieren" reads; empty when the user cancelled the choice.

@@ -24,6 +24,7 @@
 #include <QMenuBar>
 #include <QSaveFile>
 #include <QSettings>
+#include <QTemporaryDir>
 #include <QTreeView>
 
 using Terminansicht::TBereich;
@@ -638,9 +639,14 @@ void TTerminHauptFormular::BrailleListe() {
         saetze.push_back(termine_.Eintrag(i).satz());
         bemerkungen.push_back(termine_.Text(i));
     }
-    const QString verzeichnis = termine_.umgebung().datenverzeichnis;
-    const QString eingabe = verzeichnis + QStringLiteral("terminliste.htm");
-    const QString ergebnis = verzeichnis + QStringLiteral("terminliste.brl");
+    // A folder of this user's own: two workstations printing at once never meet.
+    const QTemporaryDir ordner;
+    if (!ordner.isValid()) {
+        Fehler(QStringLiteral("Kein Ordner für die Terminliste: %1").arg(ordner.errorString()));
+        return;
+    }
+    const QString eingabe = ordner.filePath(QStringLiteral("terminliste.htm"));
+    const QString ergebnis = ordner.filePath(QStringLiteral("terminliste.brl"));
     QSaveFile datei(eingabe);
     if (!datei.open(QIODevice::WriteOnly) ||
         datei.write(

@@ -6,6 +6,7 @@
 #include "access/ui/MSMemo.h"
 #include "customers/Adressen.h"
 #include "customers/ui/AdressenHauptFormular.h"
+#include "customers/ui/AdressenMailformular.h"
 #include "customers/ui/AdresseneigenschaftenFormular.h"
 #include "hilfe/TestHilfe.h"
 #include "hilfe/ui/Tasten.h"
@@ -90,6 +91,12 @@ struct Adressfenster : ::testing::Test {
         TAdressenDienste d;
         d.gewaehlt = [this](std::int32_t n) { gewaehlt << n; };
         d.importdatei = [this](QWidget*) { return m.pfad("import.asc"); };
+        d.mailformular = [this](const TAdresse& a) {
+            TMailKonto konto;
+            konto.Absendername = QStringLiteral("Sehhilfe Nord");
+            konto.AbsenderEmail = QStringLiteral("buero@sehhilfe-nord.de");
+            return new TAdressenMailformular(fenster, konto, a, {});
+        };
         liste = new TAdressenHauptFormular(fenster, *adressen, *anwender, d, auswahl);
         ASSERT_TRUE(liste->FensterOeffnen(true));
         ASSERT_TRUE(QTest::qWaitFor(
@@ -274,4 +281,39 @@ TEST_F(Adressfenster, ImportAusEinerGewaehltenDatei) {
     EXPECT_EQ(antworten.texte(),
               QStringList{"2 Adressen importiert, 1 Zeilen übersprungen (Zeilen 2)."});
     EXPECT_EQ(zeilen(), QStringList({" |Müller", " |Schulz"}));
+}
+
+TEST_F(Adressfenster, MailAnDieAdresse) {
+    adresse("Albers");
+    {
+        TAdressen andere(m.umgebung, {});
+        TAdresse& a = andere.Neu();
+        a.Suchbegriff.setzen(QStringLiteral("Kühn, Erna"));
+        a.Vorname.setzen(QStringLiteral("Erna"));
+        a.Nachname.setzen(QStringLiteral("Kühn"));
+        a.EmailD.setzen(QStringLiteral("e.kuehn@firma.de"));
+        a.EmailP.setzen(QStringLiteral("erna@kuehn.de"));
+        a.Briefanrede.setzen(QStringLiteral("Sehr geehrte Frau Kühn,"));
+        ASSERT_TRUE(andere.Speichern(andere.LetzterIndex()));
+    }
+    oeffnen();
+    taste(Qt::Key_M, Qt::ControlModifier); // Albers has no mail address
+    EXPECT_EQ(antworten.texte(), QStringList{"Leider keine Email-Adresse hinterlegt, sorry!"});
+    taste(Qt::Key_Down);
+    taste(Qt::Key_M, Qt::ControlModifier);
+    TMailformular* mail = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return (mail = dynamic_cast<TMailformular*>(fenster.Aktives())) != nullptr; }, 3000));
+    EXPECT_TRUE(mail->edAn->text().contains(QStringLiteral("e.kuehn@firma.de")));
+    EXPECT_EQ(mail->edCC->text(), QStringLiteral("erna@kuehn.de"));
+    EXPECT_EQ(mail->edBCC->text(), QStringLiteral("buero@sehhilfe-nord.de"));
+    EXPECT_TRUE(mail->meBemerkung->Text().startsWith(QStringLiteral("Sehr geehrte Frau Kühn,")));
+    EXPECT_EQ(ZugaenglichkeitPruefen(mail), QStringList());
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            return QApplication::focusWidget() && QApplication::focusWidget()->window() == mail;
+        },
+        3000));
+    taste(Qt::Key_Escape);
+    zurueck();
 }

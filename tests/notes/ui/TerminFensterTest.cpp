@@ -626,7 +626,12 @@ TEST_F(Terminfenster, ZwischenablageTextdateiUndBrailleliste) {
         return TStatus{};
     };
     taste(Qt::Key_B, Qt::ControlModifier);
-    EXPECT_EQ(braille_aufrufe, QStringList({m.pfad("terminliste.htm"), m.pfad("terminliste.brl")}));
+    // In a folder of its own, never in the shared data directory.
+    ASSERT_EQ(braille_aufrufe.size(), 2);
+    EXPECT_TRUE(braille_aufrufe[0].endsWith(QStringLiteral("/terminliste.htm")));
+    EXPECT_TRUE(braille_aufrufe[1].endsWith(QStringLiteral("/terminliste.brl")));
+    EXPECT_FALSE(braille_aufrufe[0].startsWith(m.daten));
+    EXPECT_FALSE(QFile::exists(braille_aufrufe[0])); // gone with its folder
     EXPECT_TRUE(html.startsWith(QStringLiteral("<html>\r\n")));
     EXPECT_TRUE(html.contains(QStringLiteral("<h1>Terminübersicht  Dienstag, 15. Dezember "
                                              "2026</h1>")));
