@@ -43,6 +43,7 @@ TEST(Admin, PruefenGesunderUndFrischerVerzeichnisse) {
     EXPECT_EQ(e.code, 0) << e.aus.toStdString();
     EXPECT_EQ(e.aus, "Counter_001.dat: in Ordnung (408 Bytes)\n"
                      "anwender_020: nicht vorhanden (wird beim ersten Öffnen angelegt)\n"
+                     "Adressen_005: nicht vorhanden (wird beim ersten Öffnen angelegt)\n"
                      "notizen_004: in Ordnung (2 Sätze, 8 Bytes Text)\n"
                      "Termine_004: nicht vorhanden (wird beim ersten Öffnen angelegt)\n"
                      "Vorlagen_003: nicht vorhanden (wird beim ersten Öffnen angelegt)\n");
@@ -159,7 +160,11 @@ TEST(Admin, FalscheAufrufe) {
         {{"notiz", m.daten, "--von", "300", "--an", "1", "--text", "t"}, 1, "--von"},
         {{"notiz", m.daten, "--von", "3", "--an", "1", "--text", "  "}, 1, "Ohne Text"},
         {{"notiz", m.daten, "--von", "3", "--an", "1", "--text", "Ω-Wert"}, 1, "\"Ω\""},
-        {{"reorganisieren", m.daten, "adressen"}, 2, "Dieses Register kenne ich nicht"},
+        {{"reorganisieren", m.daten, "hotels"}, 2, "Dieses Register kenne ich nicht"},
+        // Other registers refer to addresses by number: they are never renumbered.
+        {{"reorganisieren", m.daten, "adressen"},
+         2,
+         "Das Register adressen wird nicht reorganisiert."},
     };
     for (const Fall& f : faelle) {
         const Ergebnis e = admin(f.args);
@@ -268,4 +273,21 @@ TEST(Admin, AnwenderPruefenUndAusgebenOhnePasswort) {
         "anwender_020: FEHLER: 4130 Bytes sind keine ganze Zahl von Sätzen zu 1376 Bytes "
         "(2 Bytes zu viel); Satz 3 hat die Nummer 9; das Kürzel K gibt es mehrmals"))
         << e.aus.toStdString();
+}
+
+// Addresses from a file through the real store: what fits is appended whole, the rest
+// is named, and the exit code says that lines were skipped.
+TEST(Admin, AdressenImport) {
+    TTestMandant m;
+    m.schreiben("liste.asc", QStringLiteral("Kühn, Erna$Frau$$Kühn\r\n$ohne Suchbegriff\r\n"
+                                            "Meier$Herr$$$$$$$$$$$$$$$$$$$$Ruft zurück\r\n")
+                                 .toUtf8());
+    Ergebnis e = admin({"adressen-import", m.daten, m.pfad("liste.asc")});
+    EXPECT_EQ(e.code, 4) << e.fehler.toStdString();
+    EXPECT_EQ(e.aus, "2 Adressen importiert, 1 Zeilen übersprungen (Zeilen 2).\n");
+    e = admin({"ausgeben", m.daten, "adressen"});
+    EXPECT_EQ(e.code, 0) << e.fehler.toStdString();
+    EXPECT_TRUE(e.aus.contains("\"Suchbegriff\":\"Kühn, Erna\"")) << e.aus.toStdString();
+    EXPECT_TRUE(e.aus.contains("\"Bemerkung\":\"Ruft zurück\"")) << e.aus.toStdString();
+    EXPECT_EQ(admin({"adressen-import", m.daten, m.pfad("fehlt.asc")}).code, 1);
 }

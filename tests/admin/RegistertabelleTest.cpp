@@ -94,7 +94,8 @@ TEST(Registertabelle, ReorganisierenNurWasDieTabelleErlaubt) {
     EXPECT_EQ(e.code, 2);
     EXPECT_TRUE(e.fehler.startsWith("Das Register anwender wird nicht reorganisiert."))
         << e.fehler.toStdString();
-    EXPECT_TRUE(e.fehler.contains("ausgeben DATENVERZEICHNIS anwender|notizen|termine|vorlagen\n"));
+    EXPECT_TRUE(e.fehler.contains(
+        "ausgeben DATENVERZEICHNIS anwender|adressen|notizen|termine|vorlagen\n"));
     EXPECT_TRUE(e.fehler.contains("reorganisieren DATENVERZEICHNIS notizen|termine\n"));
     EXPECT_FALSE(m.gibt("anwender_020.dat"));
 }

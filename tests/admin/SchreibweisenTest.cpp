@@ -120,6 +120,7 @@ TEST(Schreibweisen, DatenverzeichnisVonEinerWindowsFreigabe) {
     EXPECT_EQ(AdminStarten({"pruefen", m.daten}, &aus, &fehler), 0) << fehler.toStdString();
     EXPECT_EQ(aus, "Counter_001.dat: in Ordnung (408 Bytes)\n"
                    "anwender_020: in Ordnung (2 Anwender)\n"
+                   "Adressen_005: nicht vorhanden (wird beim ersten Öffnen angelegt)\n"
                    "notizen_004: in Ordnung (3 Sätze, 12 Bytes Text)\n"
                    "Termine_004: nicht vorhanden (wird beim ersten Öffnen angelegt)\n"
                    "Vorlagen_003: in Ordnung (3 Vorlagen)\n");
