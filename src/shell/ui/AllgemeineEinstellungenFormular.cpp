@@ -1,6 +1,7 @@
 #include "AllgemeineEinstellungenFormular.h"
 
 #include "Meldungen.h"
+#include "access/Braille.h"
 #include "shell/Anwender.h"
 #include "shell/Arbeitsplatz.h"
 #include "shell/Festeinstellungen.h"
@@ -53,7 +54,9 @@ TAllgemeineEinstellungenFormular::TAllgemeineEinstellungenFormular(QWidget* elte
         chKennwoerter->setAccessibleDescription(
             QStringLiteral("Eingeschaltet für alle Arbeitsplätze; lässt sich nicht ausschalten."));
     }
-    const QString pfad = werte_.konverterpfad ? *werte_.konverterpfad : QString();
+    // Without a setting of its own the workstation uses the program's converter.
+    const QString pfad =
+        Braille::Konverter(werte_.konverterpfad ? *werte_.konverterpfad : QString());
     edRtfc->setText(!pfad.isEmpty() && QFileInfo(pfad).isFile() ? pfad : NichtGefunden());
     edRtfc->setModified(false);
     if (!werte_.mandantpfad.isEmpty() && FuerAlleLesbar(werte_.mandantpfad)) {
@@ -67,7 +70,8 @@ TAllgemeineEinstellungenFormular::TAllgemeineEinstellungenFormular(QWidget* elte
 
     DateiWaehlen = [this] {
         return QFileDialog::getOpenFileName(this, QStringLiteral("Pfad zu RTFC.exe"), QString(),
-                                            QStringLiteral("nur RTFC (rtfc.exe RTFC.exe)"));
+                                            QStringLiteral("Braille-Umsetzer (tavrion-brl rtfc.exe "
+                                                           "RTFC.exe);;Alle Dateien (*)"));
     };
     connect(scDurchsuchen, &QPushButton::clicked, this, [this] {
         const QString datei = DateiWaehlen ? DateiWaehlen() : QString();
@@ -136,7 +140,12 @@ bool TAllgemeineEinstellungenFormular::OkPruefen() {
         return false;
     }
     // The placeholder stands for "nothing found", not for a path.
-    const bool platzhalter = !edRtfc->isModified() && edRtfc->text() == NichtGefunden();
+    // Nor does the program's own converter when no other was set: it keeps following
+    // the program wherever it is installed.
+    const bool platzhalter =
+        !edRtfc->isModified() &&
+        (edRtfc->text() == NichtGefunden() ||
+         (Arbeitsplatz::Konverterpfad().isEmpty() && edRtfc->text() == Braille::Konverter({})));
     if (!platzhalter && edRtfc->text() != Arbeitsplatz::Konverterpfad()) {
         // Kept per desktop user, so the next start finds it again.
         if (!Arbeitsplatz::KonverterpfadSetzen(edRtfc->text())) {
