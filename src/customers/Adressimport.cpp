@@ -84,21 +84,45 @@ std::optional<QString> ZeileLesen(const QString& zeile, AdresseSatz& a, QString&
     return std::nullopt;
 }
 
-TErgebnis Importieren(TAdressen& adressen, const QByteArray& inhalt, int bearbeiter) {
-    TErgebnis e;
+namespace {
+
+// Every line of the file with its number, without its line end; the line break at the
+// end of the file is no line of its own.
+template <class Tun> void zeilenweise(const QByteArray& inhalt, Tun tun) {
     const QStringList zeilen = Dekodieren(inhalt).split(QLatin1Char('\n'));
     for (qsizetype n = 0; n < zeilen.size(); ++n) {
         QString zeile = zeilen[n];
         if (zeile.endsWith(QLatin1Char('\r')))
             zeile.chop(1);
-        // The line break at the end of the file is no line of its own.
         if (n == zeilen.size() - 1 && zeile.isEmpty())
             break;
+        tun(static_cast<int>(n + 1), zeile);
+    }
+}
+
+} // namespace
+
+TErgebnis Vorschau(const QByteArray& inhalt) {
+    TErgebnis e;
+    zeilenweise(inhalt, [&e](int n, const QString& zeile) {
+        AdresseSatz a{};
+        QString bemerkung;
+        if (ZeileLesen(zeile, a, bemerkung))
+            e.uebersprungen << n;
+        else
+            ++e.importiert;
+    });
+    return e;
+}
+
+TErgebnis Importieren(TAdressen& adressen, const QByteArray& inhalt, int bearbeiter) {
+    TErgebnis e;
+    zeilenweise(inhalt, [&](int n, const QString& zeile) {
         AdresseSatz a{};
         QString bemerkung;
         if (ZeileLesen(zeile, a, bemerkung)) {
-            e.uebersprungen << static_cast<int>(n + 1);
-            continue;
+            e.uebersprungen << n;
+            return;
         }
         TAdresse& neu = adressen.Neu();
         const std::int32_t nummer = neu.Nummer;
@@ -120,7 +144,7 @@ TErgebnis Importieren(TAdressen& adressen, const QByteArray& inhalt, int bearbei
         if (!st)
             throw StoreFehler(st.art(), st.text());
         ++e.importiert;
-    }
+    });
     return e;
 }
 

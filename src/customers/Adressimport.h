@@ -30,6 +30,9 @@ QString Dekodieren(const QByteArray& inhalt);
 // when the line does not fit.
 std::optional<QString> ZeileLesen(const QString& zeile, AdresseSatz& a, QString& bemerkung);
 
+// What an import of `inhalt` would do, without writing anything.
+TErgebnis Vorschau(const QByteArray& inhalt);
+
 // Appends every line that fits as a new address, saved at once, by `bearbeiter`.
 TErgebnis Importieren(TAdressen& adressen, const QByteArray& inhalt, int bearbeiter);
 

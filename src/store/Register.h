@@ -159,12 +159,27 @@ public:
         }
         return eintraege_[static_cast<std::size_t>(index)];
     }
+    // Where the item with this number is; -1 when none is loaded. A list window asks for
+    // every row, so the answer comes from a sorted table of the numbers; the table is
+    // checked against the item it names and built anew whenever it misses (after a load,
+    // an append, a number that changed), so it never answers wrong.
     int IndexVon(std::int32_t nummer) const {
-        for (std::size_t i = 0; i < eintraege_.size(); ++i) {
-            if (eintraege_[i].Nummer == nummer)
-                return static_cast<int>(i);
-        }
-        return -1;
+        const auto kleiner = [](const std::pair<std::int32_t, std::uint32_t>& e, std::int32_t n) {
+            return e.first < n;
+        };
+        auto it = std::lower_bound(nummern_.begin(), nummern_.end(), nummer, kleiner);
+        if (it != nummern_.end() && it->first == nummer && it->second < eintraege_.size() &&
+            eintraege_[it->second].Nummer == nummer)
+            return static_cast<int>(it->second);
+        nummern_.clear();
+        nummern_.reserve(eintraege_.size());
+        for (std::size_t i = 0; i < eintraege_.size(); ++i)
+            nummern_.emplace_back(eintraege_[i].Nummer, static_cast<std::uint32_t>(i));
+        // Stable: of two items with one number the first in the list wins, as it always did.
+        std::stable_sort(nummern_.begin(), nummern_.end(),
+                         [](const auto& a, const auto& b) { return a.first < b.first; });
+        it = std::lower_bound(nummern_.begin(), nummern_.end(), nummer, kleiner);
+        return it != nummern_.end() && it->first == nummer ? static_cast<int>(it->second) : -1;
     }
 
     // Defaults of a fresh record: flags 0, Nummer 0, no texts, then the register's own.
@@ -457,6 +472,7 @@ private:
     TRegisterArt art_;
     std::deque<Item> eintraege_;
     mutable Item leereintrag_;
+    mutable std::vector<std::pair<std::int32_t, std::uint32_t>> nummern_; // see IndexVon
     QByteArray letzteAnsicht_;
     bool geladen_ = false;
 };

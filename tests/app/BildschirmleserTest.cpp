@@ -1,10 +1,12 @@
 // The whole program under the real screen reader: what Orca says when the user arrives
 // in a list. Entering the sign-in, the main window and the notes window must name the
 // selected row at once, not only the list ("tree"); so must coming back to a list when
-// a form or window over it closes, and moving the calendar to another week.
+// a form or window over it closes, moving the calendar to another week, and the
+// address book.
 // tests/hilfe/orca_listen.py runs Xvfb, a private D-Bus session, AT-SPI, Orca and the program,
 // sends the keys and reports the speech.
 
+#include "customers/Adressen.h"
 #include "hilfe/TestHilfe.h"
 #include "notes/Notizen.h"
 #include "notes/Termine.h"
@@ -71,6 +73,7 @@ TEST(Bildschirmleser, NenntDieAktuelleZeileBeimBetretenJederListe) {
             std::fill(std::begin(a->Module), std::end(a->Module), 255);
             a->Module[0] = 0;
             a->Module[1] = 1;
+            a->Module[2] = 2;
             // The calendar opens on the week of 13 December 2026.
             a->TermineBereich = TTerminAnsicht::Woche;
             a->TermineVon = Datum::ausDatum(QDate(2026, 12, 13));
@@ -86,6 +89,14 @@ TEST(Bildschirmleser, NenntDieAktuelleZeileBeimBetretenJederListe) {
         n.Zeitstempel = 46371.5;
         notizen.TextSetzen(notizen.LetzterIndex(), QStringLiteral("Rückruf bei Kunde Meier"));
         ASSERT_TRUE(notizen.Speichern(notizen.LetzterIndex()));
+        // The address book: two addresses, the first selected on opening.
+        TAdressen adressen(u, [] { return true; });
+        for (const char* name : {"Albers, Kurt", "Kühn, Erna"}) {
+            TAdresse& a = adressen.Neu();
+            a.Suchbegriff.setzen(QString::fromUtf8(name));
+            a.Ort.setzen(QStringLiteral("Lüneburg"));
+            ASSERT_TRUE(adressen.Speichern(adressen.LetzterIndex()));
+        }
         // One appointment of Anna's in that week, one in the next.
         TTermine termine(u, {});
         for (const auto& [tag, betreff] :
@@ -113,6 +124,9 @@ TEST(Bildschirmleser, NenntDieAktuelleZeileBeimBetretenJederListe) {
         QStringLiteral("Escape@2"), // back in the main window
         QStringLiteral("t@2"),      // the calendar, on its week
         QStringLiteral("Right@2"),  // the next week
+        QStringLiteral("Escape@2"), // back in the main window
+        QStringLiteral("a@2"),      // the address book
+        QStringLiteral("Down@2"),   // the next address
         QStringLiteral("Escape@2"), // back in the main window
     };
     QStringList argumente = {QStringLiteral(TAVRION_QUELLE "/tests/hilfe/orca_listen.py"),
@@ -182,6 +196,8 @@ TEST(Bildschirmleser, NenntDieAktuelleZeileBeimBetretenJederListe) {
         {6, modulzeile, "Notizen geschlossen, zurück im Hauptfenster"},
         {7, QStringLiteral("Betreff: Beratung Frau Kühn"), "Terminkalender geöffnet"},
         {8, QStringLiteral("Betreff: Lieferung Braillezeile"), "eine Woche weiter"},
+        {10, QStringLiteral("Suchbegriff: Albers, Kurt"), "Adressverwaltung geöffnet"},
+        {11, QStringLiteral("Suchbegriff: Kühn, Erna"), "eine Adresse weiter"},
     };
     for (const auto& e : erwartet) {
         EXPECT_TRUE(Sagt(lauf[e.schritt], e.zeile))

@@ -125,8 +125,7 @@ void TAdressenHauptFormular::EintragAnzeigen() {
 }
 
 void TAdressenHauptFormular::Suchen(bool vonAnfang) {
-    const QLocale deutsch(QLocale::German, QLocale::Germany);
-    const QString gesucht = deutsch.toUpper(Programmwerte().suchtext);
+    const QString gesucht = Programmwerte().suchtext.toUpper();
     for (int z = vonAnfang ? 0 : Auswahl + 1; z < Zeilenzahl() && !gesucht.isEmpty(); ++z) {
         const int i = adressen_.IndexVon(Modell().Nummer(z));
         if (i < 0)
@@ -134,7 +133,7 @@ void TAdressenHauptFormular::Suchen(bool vonAnfang) {
         const TAdresse& a = adressen_.Eintrag(i);
         for (const QString& feld : {a.Suchbegriff.text(), a.Ort.text(), a.Kontaktperson.text(),
                                     a.Zusatz.text(), adressen_.Text(i)}) {
-            if (deutsch.toUpper(feld).contains(gesucht)) {
+            if (feld.toUpper().contains(gesucht)) {
                 Auswahl = z;
                 return;
             }
@@ -285,8 +284,15 @@ void TAdressenHauptFormular::Importieren() {
             QStringLiteral("Die Datei %1 lässt sich nicht lesen: %2").arg(pfad, f.errorString()));
         return;
     }
+    const QByteArray inhalt = f.readAll();
+    const Adressimport::TErgebnis vorschau = Adressimport::Vorschau(inhalt);
+    if (Frage(QStringLiteral("Die Datei enthält %1 Zeilen; %2 davon werden als Adressen "
+                             "übernommen.\r\nJetzt importieren?")
+                  .arg(vorschau.importiert + vorschau.uebersprungen.size())
+                  .arg(vorschau.importiert)) != mrJa)
+        return;
     const Adressimport::TErgebnis e =
-        Adressimport::Importieren(adressen_, f.readAll(), anwender_.AktuellerAnwender().Nummer);
+        Adressimport::Importieren(adressen_, inhalt, anwender_.AktuellerAnwender().Nummer);
     ListeAktualisieren();
     Information(Adressimport::Meldung(e));
 }

@@ -277,9 +277,19 @@ TEST_F(Adressfenster, ImportAusEinerGewaehltenDatei) {
         f.write(QStringLiteral("Müller$Frau\r\n\r\nSchulz$Herr\r\n").toUtf8());
     }
     oeffnen();
+    // First how many lines there are and how many will become addresses.
+    antworten.antworten(mrNein);
+    liste->Datei_Importieren->trigger();
+    const QString frage = QStringLiteral(
+        "Die Datei enthält 3 Zeilen; 2 davon werden als Adressen übernommen.\r\nJetzt "
+        "importieren?");
+    EXPECT_EQ(antworten.texte(), QStringList{frage});
+    EXPECT_EQ(liste->Zeilenzahl(), 0);
+    antworten.leeren();
+    antworten.antworten(mrJa);
     liste->Datei_Importieren->trigger();
     EXPECT_EQ(antworten.texte(),
-              QStringList{"2 Adressen importiert, 1 Zeilen übersprungen (Zeilen 2)."});
+              QStringList({frage, "2 Adressen importiert, 1 Zeilen übersprungen (Zeilen 2)."}));
     EXPECT_EQ(zeilen(), QStringList({" |Müller", " |Schulz"}));
 }
 
