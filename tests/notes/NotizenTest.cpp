@@ -93,6 +93,34 @@ TEST(Notizen, UngespeicherteNeueNotizSiehtNiemandUndDieReorganisationZaehltSie) 
     EXPECT_EQ(m.lesen("notizen_004.txm"), QByteArray("gespeichert"));
 }
 
+// Where a number is in the list, also when the list changed after the last answer: a
+// load in another order, an append, a removal, a view that hides some.
+TEST(Notizen, IndexVonFolgtJederAenderungDerListe) {
+    TTestMandant m;
+    int ich = 1;
+    TNotizen n(m.umgebung, [&] { return TNotizAnsicht{ich, false, false}; });
+    for (int hv : {1, 2, 1, 1}) {
+        TNotiz& e = n.Neu();
+        e.HV = static_cast<std::uint8_t>(hv);
+        ASSERT_TRUE(n.Speichern(n.LetzterIndex()));
+    }
+    n.Laden();
+    const auto index = [&n] {
+        QList<int> l;
+        for (std::int32_t nr = 1; nr <= 5; ++nr)
+            l << n.IndexVon(nr);
+        return l;
+    };
+    EXPECT_EQ(index(), (QList<int>{0, -1, 1, 2, -1}));
+    n.Neu();
+    EXPECT_EQ(index(), (QList<int>{0, -1, 1, 2, 3}));
+    n.LetztenEntfernen();
+    EXPECT_EQ(index(), (QList<int>{0, -1, 1, 2, -1}));
+    ich = 2;
+    n.Laden();
+    EXPECT_EQ(index(), (QList<int>{-1, 0, -1, -1, -1}));
+}
+
 TEST(Notizen, AssignUebernimmtAllesAusserNummerUndText) {
     TTestMandant m;
     TNotizen n(m.umgebung, [] { return TNotizAnsicht{1, true, false}; });
