@@ -91,6 +91,7 @@ std::vector<TRegistereintrag> tabelle() {
             return TAuftragAnsicht{ich.AuftraegeStatusFilter, ich.AuftraegeNurGarantie != 0,
                                    ich.AuftraegeErledigteAus != 0};
         });
+    auftraege.modul = 7;
     auftraege.reorganisieren = reorganisiert<TAuftraege>;
     t.push_back(std::move(auftraege));
 
