@@ -411,3 +411,72 @@ TEST_F(Auftragsfenster, PositionstextInDieZwischenablage) {
     EXPECT_TRUE(QGuiApplication::clipboard()->text().startsWith(
         QStringLiteral("Reparatur Ihres Lupe, #\r\nDurchgeführte Arbeiten:\r\n")));
 }
+
+// A copy takes the remark along and gets its own number; saved unchanged it is dropped.
+TEST_F(Auftragsfenster, KopierenSuchenUndWiederfinden) {
+    auftrag("Albers", "Lupe", 46001, 2, false);
+    auftrag("Berg", "Zeile", 46002, 4, true);
+    {
+        TAuftraege andere(m.umgebung, {});
+        andere.Laden();
+        const int i = andere.IndexVon(2);
+        ASSERT_TRUE(andere.Sperren(i));
+        andere.Eintrag(i).Snr.setzen(QStringLiteral("SN-77"));
+        andere.TextSetzen(i, QStringLiteral("Akku tauschen"));
+        ASSERT_TRUE(andere.Speichern(i));
+    }
+    oeffnen();
+    // Found through the serial number, then through the remark; nothing else: the error.
+    antworten.eingeben(QStringLiteral("sn-77"));
+    taste(Qt::Key_F, Qt::ControlModifier);
+    EXPECT_EQ(liste->GewaehlteNummer(), 2);
+    ASSERT_TRUE(liste->NummerWaehlen(1));
+    antworten.eingeben(QStringLiteral("AKKU"));
+    taste(Qt::Key_F, Qt::ControlModifier);
+    EXPECT_EQ(liste->GewaehlteNummer(), 2);
+    klang.leeren();
+    antworten.eingeben(QStringLiteral("Hamburg"));
+    taste(Qt::Key_F, Qt::ControlModifier);
+    EXPECT_TRUE(klang.namen().contains(QStringLiteral("s_fehler")));
+
+    taste(Qt::Key_N, Qt::ControlModifier | Qt::ShiftModifier);
+    ASSERT_TRUE(formularBereit());
+    EXPECT_EQ(formular()->edKunde->text(), QStringLiteral("Berg"));
+    EXPECT_EQ(formular()->edSnr->text(), QStringLiteral("SN-77"));
+    EXPECT_TRUE(formular()->edKopfzeile->text().endsWith(QStringLiteral("erstellt von Anna")));
+    speichern();
+    listeBereit();
+    EXPECT_EQ(liste->Zeilenzahl(), 2);
+
+    taste(Qt::Key_N, Qt::ControlModifier | Qt::ShiftModifier);
+    ASSERT_TRUE(formularBereit());
+    formular()->edSnr->setText(QStringLiteral("SN-78"));
+    speichern();
+    listeBereit();
+    // Number 3 is the copy saved unchanged, left locked in the file.
+    const TAuftrag kopie = inDatei(4);
+    EXPECT_EQ(kopie.Kunde.text(), QStringLiteral("Berg"));
+    EXPECT_EQ(kopie.Status, 4);
+    EXPECT_EQ(kopie.Garantie, 1);
+    EXPECT_EQ(kopie.Snr.text(), QStringLiteral("SN-78"));
+    EXPECT_EQ(kopie.Zeitstempel, Datum::ausZeitpunkt(Jetzt));
+    EXPECT_EQ(liste->GewaehlteNummer(), 4);
+    EXPECT_EQ(zeilen().last(), QStringLiteral("$|Berg|Zeile||RMA angefragt|11.12.25"));
+    {
+        TAuftraege alle(m.umgebung, {});
+        alle.Laden();
+        EXPECT_EQ(alle.Text(alle.IndexVon(4)), QStringLiteral("Akku tauschen"));
+    }
+
+    // Closed on the copy, opened again on it.
+    liste->close();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return liste.isNull(); }, 3000));
+    EXPECT_EQ(anwender->AktuellerAnwender().LetzteNummer(TLetzteNummer::Auftraege), 4);
+    oeffnen();
+    ASSERT_TRUE(liste->NummerWaehlen(1));
+    liste->close();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return liste.isNull(); }, 3000));
+    oeffnen();
+    EXPECT_EQ(liste->GewaehlteNummer(), 1);
+    EXPECT_EQ(anwender->AktuellerAnwender().LetzteNummer(TLetzteNummer::Auftraege), -1);
+}
