@@ -1,15 +1,7 @@
 #include "Auftraege.h"
 
 #include <algorithm>
-#include <set>
-
-namespace {
-
-QByteArray roheBytes(const ShortString<50>& s) {
-    return QByteArray(s.zeichen, std::min<int>(s.laenge, 50));
-}
-
-} // namespace
+#include <string_view>
 
 void TAuftrag::Assign(const TAuftrag& quelle) {
     const std::int32_t nummer = Nummer;
@@ -66,13 +58,22 @@ int TAuftraege::Vergleichen(const TAuftrag& a, const TAuftrag& b) const {
 QByteArray TAuftraege::Ansicht() {
     ansicht_ = ansichtFragen_ ? ansichtFragen_() : TAuftragAnsicht{};
     gesammelt_.clear();
+    genommen_.clear();
     return QByteArray::number(ansicht_.status) + (ansicht_.nurGarantie ? "G" : "g") +
            (ansicht_.keineFertigen ? "F" : "f");
 }
 
 bool TAuftraege::Sichtbar(const TAuftrag& a) const {
     // The suggestions come from every order, not only from those the view shows.
-    gesammelt_.push_back({a.Nummer, roheBytes(a.Geraet)});
+    // A device name is new unless a name taken already begins with it; the names that
+    // begin with it follow it directly in the sorted set.
+    const std::string_view geraet(a.Geraet.zeichen, std::min<std::size_t>(a.Geraet.laenge, 50));
+    const auto it = genommen_.lower_bound(geraet);
+    if (it == genommen_.end() || !it->starts_with(geraet)) {
+        genommen_.emplace_hint(it, geraet);
+        gesammelt_.push_back(
+            {a.Nummer, QByteArray(geraet.data(), static_cast<qsizetype>(geraet.size()))});
+    }
     if (ansicht_.status != 0 && ansicht_.status != a.Status)
         return false;
     if (ansicht_.nurGarantie && a.Garantie == 0)
@@ -81,18 +82,9 @@ bool TAuftraege::Sichtbar(const TAuftrag& a) const {
 }
 
 void TAuftraege::NachLaden() {
-    // A device name is new unless a name taken already begins with it; the names that
-    // begin with it follow it directly in a sorted set.
-    std::set<QByteArray> genommen;
-    std::vector<Roh> neu;
-    for (Roh& r : gesammelt_) {
-        const auto it = genommen.lower_bound(r.geraet);
-        if (it != genommen.end() && it->startsWith(r.geraet))
-            continue;
-        genommen.insert(r.geraet);
-        neu.push_back(std::move(r));
-    }
+    std::vector<Roh> neu = std::move(gesammelt_);
     gesammelt_.clear();
+    genommen_.clear();
     const auto schluessel = [](const Roh& r) {
         return r.geraet + QByteArray::number(r.nummer).rightJustified(5, ' ');
     };

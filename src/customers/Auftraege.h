@@ -8,6 +8,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <set>
+#include <string>
 #include <vector>
 
 // One repair order as Auftraege_008.dat holds it: 552 bytes.
@@ -140,7 +142,9 @@ private:
     };
     std::function<TAuftragAnsicht()> ansichtFragen_;
     TAuftragAnsicht ansicht_;
-    // Gathered by the load, in file order, from every record it reads.
+    // Gathered by the load, in file order, from every record it reads: each device name
+    // that no name taken before begins with, and those names, sorted, to look that up.
     mutable std::vector<Roh> gesammelt_;
+    mutable std::set<std::string, std::less<>> genommen_;
     std::vector<TAuftragsVorschlag> vorschlaege_;
 };

@@ -13,6 +13,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QTreeView>
+#include <cstdlib>
 
 TAuftraegeHauptFormular::TAuftraegeHauptFormular(TFensterliste& fensterliste, TAuftraege& auftraege,
                                                  TAnwender& anwender, TAuftraegeDienste dienste)
@@ -109,14 +110,33 @@ void TAuftraegeHauptFormular::ListeFuellen() {
     }
     auftraege_.Laden();
     const bool woche = ich.AuftraegeKalenderwoche != 0;
+    // Made once per fill: a list of 100,000 orders has only ten status texts.
+    QString stati[TAuftrag::Statusanzahl];
+    for (int s = 0; s < TAuftrag::Statusanzahl; ++s)
+        stati[s] = TAuftrag::StatusText(s);
+    const auto zweistellig = [](int z, char* p) {
+        z = std::abs(z); // a damaged date may lie before the year 0
+        p[0] = static_cast<char>('0' + z / 10 % 10);
+        p[1] = static_cast<char>('0' + z % 10);
+    };
     for (int i = 0; i < auftraege_.Anzahl(); ++i) {
         const TAuftrag& a = auftraege_.Eintrag(i);
         const QDate eingang = Datum::zuDatum(a.Eingangsdatum);
         QStringList zeile{a.Textlaenge > 0 ? QStringLiteral("$") : QStringLiteral(" ")};
-        if (woche)
-            zeile << QStringLiteral("%1").arg(eingang.weekNumber(), 2, 10, QLatin1Char('0'));
+        zeile.reserve(woche ? 7 : 6);
+        if (woche) {
+            char kw[2];
+            zweistellig(eingang.weekNumber(), kw);
+            zeile << QString::fromLatin1(kw, 2);
+        }
+        // "dd.mm.yy"
+        char datum[8] = {0, 0, '.', 0, 0, '.', 0, 0};
+        zweistellig(eingang.day(), datum);
+        zweistellig(eingang.month(), datum + 3);
+        zweistellig(eingang.year() % 100, datum + 6);
         zeile << a.Kunde.text() << a.Geraet.text() << a.Kurzbeschreibung.text()
-              << TAuftrag::StatusText(a.Status) << eingang.toString(QStringLiteral("dd.MM.yy"));
+              << (a.Status < TAuftrag::Statusanzahl ? stati[a.Status] : QString())
+              << (eingang.isValid() ? QString::fromLatin1(datum, 8) : QString());
         ZeileHinzufuegen(a.Nummer, zeile);
     }
 }
