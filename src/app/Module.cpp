@@ -4,6 +4,7 @@
 #include "access/Braille.h"
 #include "customers/ui/AdressenHauptFormular.h"
 #include "customers/ui/AdressenMailformular.h"
+#include "customers/ui/AuftraegeHauptFormular.h"
 #include "notes/ui/NotizHauptFormular.h"
 #include "notes/ui/TerminHauptFormular.h"
 #include "register/Registertabelle.h"
@@ -84,6 +85,26 @@ TGrundformular* adressfenster(TProgramm& programm, THauptFormular& haupt) {
                                       std::move(dienste));
 }
 
+TGrundformular* auftragsfenster(TProgramm& programm, THauptFormular& haupt) {
+    TAuftraegeDienste dienste;
+    dienste.adressauswahl = [&programm, &haupt](std::function<void(std::int32_t)> gewaehlt) {
+        TAdressenDienste ad;
+        ad.gewaehlt = std::move(gewaehlt);
+        return new TAdressenHauptFormular(haupt.Fensterliste(), *programm.adressen,
+                                          *programm.anwender, std::move(ad), true);
+    };
+    dienste.adresse =
+        [&programm](std::int32_t nummer) -> std::optional<std::pair<QString, QString>> {
+        programm.adressen->Laden(true);
+        const TAdresse& a = programm.adressen->AdresseMitNummer(nummer);
+        if (a.Nummer != nummer)
+            return std::nullopt;
+        return std::pair{a.Suchbegriff.text(), a.Ort.text()};
+    };
+    return new TAuftraegeHauptFormular(haupt.Fensterliste(), *programm.auftraege,
+                                       *programm.anwender, std::move(dienste));
+}
+
 } // namespace
 
 std::map<int, THauptFormular::TModulFabrik> Modulfenster(TProgramm& programm) {
@@ -99,6 +120,9 @@ std::map<int, THauptFormular::TModulFabrik> Modulfenster(TProgramm& programm) {
             break;
         case 2:
             oeffnen = adressfenster;
+            break;
+        case 7:
+            oeffnen = auftragsfenster;
             break;
         default:
             break;

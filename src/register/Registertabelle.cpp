@@ -2,6 +2,8 @@
 
 #include "customers/Adressen.h"
 #include "customers/AdressenRegister.h"
+#include "customers/Auftraege.h"
+#include "customers/AuftraegeRegister.h"
 #include "notes/Notizen.h"
 #include "notes/NotizenRegister.h"
 #include "notes/Termine.h"
@@ -80,6 +82,18 @@ std::vector<TRegistereintrag> tabelle() {
     termine.modul = 1;
     termine.reorganisieren = reorganisiert<TTermine>;
     t.push_back(std::move(termine));
+
+    TRegistereintrag auftraege;
+    auftraege.beschreibung = AuftraegeRegister();
+    auftraege.erstellklang = QStringLiteral("s_StErstelleReparaturauftraege");
+    auftraege.erstellen =
+        fuerDenAngemeldeten(&TProgrammStores::auftraege, [](const TAnwenderI& ich) {
+            return TAuftragAnsicht{ich.AuftraegeStatusFilter, ich.AuftraegeNurGarantie != 0,
+                                   ich.AuftraegeErledigteAus != 0};
+        });
+    auftraege.modul = 7;
+    auftraege.reorganisieren = reorganisiert<TAuftraege>;
+    t.push_back(std::move(auftraege));
 
     TRegistereintrag vorlagen;
     vorlagen.beschreibung = VorlagenRegister();

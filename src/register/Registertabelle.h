@@ -8,6 +8,7 @@
 #include <vector>
 
 class TAdressen;
+class TAuftraege;
 class TAnwender;
 class TNotizen;
 class TTermine;
@@ -20,6 +21,7 @@ struct TProgrammStores {
     std::unique_ptr<TAdressen> adressen;
     std::unique_ptr<TNotizen> notizen;
     std::unique_ptr<TTermine> termine;
+    std::unique_ptr<TAuftraege> auftraege;
 
     TProgrammStores();
     ~TProgrammStores();
