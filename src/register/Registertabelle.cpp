@@ -2,6 +2,8 @@
 
 #include "customers/Adressen.h"
 #include "customers/AdressenRegister.h"
+#include "customers/Rechnungen.h"
+#include "customers/RechnungenRegister.h"
 #include "notes/Notizen.h"
 #include "notes/NotizenRegister.h"
 #include "notes/Termine.h"
@@ -80,6 +82,16 @@ std::vector<TRegistereintrag> tabelle() {
     termine.modul = 1;
     termine.reorganisieren = reorganisiert<TTermine>;
     t.push_back(std::move(termine));
+
+    TRegistereintrag rechnungen;
+    rechnungen.beschreibung = RechnungenRegister();
+    rechnungen.erstellklang = QStringLiteral("s_StErstelleRechnungen");
+    rechnungen.erstellen =
+        fuerDenAngemeldeten(&TProgrammStores::rechnungen,
+                            [](const TAnwenderI& ich) { return ich.RechnungenNurFaellige != 0; });
+    rechnungen.modul = -1;
+    rechnungen.reorganisieren = reorganisiert<TRechnungen>;
+    t.push_back(std::move(rechnungen));
 
     TRegistereintrag vorlagen;
     vorlagen.beschreibung = VorlagenRegister();

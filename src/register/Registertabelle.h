@@ -10,6 +10,7 @@
 class TAdressen;
 class TAnwender;
 class TNotizen;
+class TRechnungen;
 class TTermine;
 class TVorlagen;
 
@@ -20,6 +21,7 @@ struct TProgrammStores {
     std::unique_ptr<TAdressen> adressen;
     std::unique_ptr<TNotizen> notizen;
     std::unique_ptr<TTermine> termine;
+    std::unique_ptr<TRechnungen> rechnungen;
 
     TProgrammStores();
     ~TProgrammStores();

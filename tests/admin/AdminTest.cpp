@@ -46,6 +46,7 @@ TEST(Admin, PruefenGesunderUndFrischerVerzeichnisse) {
                      "Adressen_005: nicht vorhanden (wird beim ersten Öffnen angelegt)\n"
                      "notizen_004: in Ordnung (2 Sätze, 8 Bytes Text)\n"
                      "Termine_004: nicht vorhanden (wird beim ersten Öffnen angelegt)\n"
+                     "Rechnungen_007: nicht vorhanden (wird beim ersten Öffnen angelegt)\n"
                      "Vorlagen_003: nicht vorhanden (wird beim ersten Öffnen angelegt)\n");
 }
 

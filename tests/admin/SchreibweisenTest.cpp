@@ -123,6 +123,7 @@ TEST(Schreibweisen, DatenverzeichnisVonEinerWindowsFreigabe) {
                    "Adressen_005: nicht vorhanden (wird beim ersten Öffnen angelegt)\n"
                    "notizen_004: in Ordnung (3 Sätze, 12 Bytes Text)\n"
                    "Termine_004: nicht vorhanden (wird beim ersten Öffnen angelegt)\n"
+                   "Rechnungen_007: nicht vorhanden (wird beim ersten Öffnen angelegt)\n"
                    "Vorlagen_003: in Ordnung (3 Vorlagen)\n");
     struct Ausgabe {
         const char* name;

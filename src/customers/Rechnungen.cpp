@@ -1,0 +1,218 @@
+#include "Rechnungen.h"
+
+#include "store/Datum.h"
+
+#include <QLocale>
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+const QLocale Deutsch(QLocale::German, QLocale::Germany);
+
+QString auswahl(std::uint8_t wert, std::initializer_list<const char*> texte) {
+    if (wert >= texte.size())
+        return {};
+    return QString::fromUtf8(texte.begin()[wert]);
+}
+
+} // namespace
+
+void TRechnung::Assign(const TRechnung& quelle) {
+    const std::int32_t nummer = Nummer;
+    satz() = quelle.satz();
+    Nummer = nummer;
+    Textposition = -1;
+    Textlaenge = 0;
+}
+
+int TRechnung::Zahlungsfrist() const {
+    return static_cast<int>(std::lround(FaelligAm - Rechnungsdatum));
+}
+
+QString TRechnung::StatusText(std::uint8_t status) {
+    return auswahl(status,
+                   {"Wähl mal was!", "fällig", "wird abgebucht", "Wartestatus", "bezahlt!"});
+}
+
+QString TRechnung::ArtText(std::uint8_t art) {
+    return auswahl(art, {"Rechnung", "private Rechnung", "Gehalt"});
+}
+
+QString TRechnung::MahnText(std::uint8_t mahnstatus) {
+    return auswahl(mahnstatus, {"alles gut!", "Zahlungserinnerung", "1. Mahnung", "2. Mahnung",
+                                "Gericht und co drohen"});
+}
+
+QString TRechnung::WaehrungText(std::uint8_t waehrung) {
+    return auswahl(waehrung, {"Euro", "Dollar", "Pfund"});
+}
+
+namespace Rechnungstexte {
+
+QString Kennung(const RechnungSatz& r, bool hatText) {
+    return (hatText ? QStringLiteral("$") : QStringLiteral(" ")) +
+           auswahl(r.Status, {"", "F", "L", "W", "B"}) + QLatin1Char(' ') +
+           auswahl(r.Art, {"  ", "pr", "ge"}) + QLatin1Char(' ') +
+           auswahl(r.Mahnstatus, {"  ", "za", "M1", "M2", "BÖ"});
+}
+
+QString Faelligkeit(const RechnungSatz& r, const QDate& heute) {
+    if (r.Status != TRechnungStatus::Faellig || r.Art == TRechnungArt::Gehalt)
+        return {};
+    const QDate am = Datum::zuDatum(r.FaelligAm);
+    const qint64 tage = heute.daysTo(am);
+    const QString datum = am.toString(QStringLiteral("dd.MM.yy"));
+    if (tage < 0)
+        return QStringLiteral("Überfällig!!! Datum: %1").arg(datum);
+    if (tage == 0)
+        return QStringLiteral("heute!");
+    if (tage == 1)
+        return QStringLiteral("morgen!");
+    return QStringLiteral("in %1 Tagen, am %2").arg(Deutsch.toString(tage), datum);
+}
+
+QString Betrag(double betrag) {
+    QLocale ohneTausender = Deutsch;
+    ohneTausender.setNumberOptions(QLocale::OmitGroupSeparator);
+    return QStringLiteral("€") + ohneTausender.toString(betrag, 'f', 2);
+}
+
+std::int64_t Cent(float betrag) {
+    return std::llround(static_cast<double>(betrag) * 100.0);
+}
+
+QString BetragAusCent(std::int64_t cent) {
+    QLocale ohneTausender = Deutsch;
+    ohneTausender.setNumberOptions(QLocale::OmitGroupSeparator);
+    const std::int64_t betrag = cent < 0 ? -cent : cent;
+    return QStringLiteral("€") + (cent < 0 ? QStringLiteral("-") : QString()) +
+           ohneTausender.toString(static_cast<qlonglong>(betrag / 100)) + Deutsch.decimalPoint() +
+           QStringLiteral("%1").arg(betrag % 100, 2, 10, QLatin1Char('0'));
+}
+
+QString Anhaengen(const QString& text, const QString& zeile) {
+    return text.isEmpty() ? zeile : text + QStringLiteral("\r\n") + zeile;
+}
+
+QString BezahltVermerk(const QDate& heute) {
+    return QStringLiteral("bezahlt am %1").arg(heute.toString(QStringLiteral("dd.MM.yyyy")));
+}
+
+QString StatusVermerk(std::uint8_t neuerStatus, const QDateTime& jetzt) {
+    QString wort;
+    switch (neuerStatus) {
+    case TRechnungStatus::Faellig:
+        wort = QStringLiteral("wieder fällig, gesetzt am");
+        break;
+    case TRechnungStatus::Wartestatus:
+        wort = QStringLiteral("Angewiesen am");
+        break;
+    case TRechnungStatus::Bezahlt:
+        wort = QStringLiteral("Bezahlt am");
+        break;
+    default:
+        break;
+    }
+    return QStringLiteral("%1 %2, um %3 Uhr")
+        .arg(wort, jetzt.date().toString(QStringLiteral("dd.MM.yyyy")),
+             jetzt.time().toString(QStringLiteral("hh:mm")));
+}
+
+QString BezahltNotiz(const RechnungSatz& r) {
+    return QStringLiteral("Die Rechnung von %1 über €%2\r\nvom %3, Re-Nr %4, hab ich gerade "
+                          "bezahlt.")
+        .arg(r.Empfaenger.text(), Deutsch.toString(static_cast<double>(r.Betrag), 'f', 2),
+             r.Rechnungsdatum == 0
+                 ? QString()
+                 : Datum::zuDatum(r.Rechnungsdatum).toString(QStringLiteral("dd.MM.yyyy")),
+             r.Rechnungsnummer.text());
+}
+
+QString Suchbetrag(float betrag) {
+    return Deutsch.toString(static_cast<double>(betrag), 'f', 2);
+}
+
+} // namespace Rechnungstexte
+
+TRegisterArt TRechnungen::Beschreibung() {
+    return {QStringLiteral("Rechnungen_007"), 5,
+            QStringLiteral("Rechnungsdatei nicht gefunden oder gesperrt!"),
+            QStringLiteral("s_StRechnungen"), true};
+}
+
+TRechnungen::TRechnungen(std::shared_ptr<const TStoreUmgebung> umgebung,
+                         std::function<bool()> nurFaellige, IStatusEmpfaenger* besitzer)
+    : TRegister<TRechnung>(std::move(umgebung), Beschreibung(), besitzer),
+      nurFaellige_(std::move(nurFaellige)) {
+    Einrichten();
+}
+
+int TRechnungen::Vergleichen(const TRechnung& a, const TRechnung& b) const {
+    const auto schluessel = [](const TRechnung& r) {
+        return QString::number(r.Art) +
+               Datum::zuDatum(r.FaelligAm).toString(QStringLiteral("yyyyMMdd"));
+    };
+    const int c = QString::compare(schluessel(a), schluessel(b), Qt::CaseSensitive);
+    return c < 0 ? -1 : (c > 0 ? 1 : 0);
+}
+
+const TRechnungsvorschlag& TRechnungen::Vorschlag(int index) const {
+    static const TRechnungsvorschlag leer;
+    if (index < 0 || index >= VorschlagAnzahl())
+        return leer;
+    return vorschlaege_[static_cast<std::size_t>(index)];
+}
+
+std::int64_t TRechnungen::OffeneSummeCent() const {
+    std::int64_t summe = 0;
+    for (int i = 0; i < Anzahl(); ++i) {
+        const TRechnung& r = Eintrag(i);
+        if (r.Status == TRechnungStatus::Faellig && r.Art == TRechnungArt::Rechnung)
+            summe += Rechnungstexte::Cent(r.Betrag);
+    }
+    return summe;
+}
+
+QByteArray TRechnungen::Ansicht() {
+    kandidaten_.clear();
+    zeigenNurFaellige_ = nurFaellige_ ? nurFaellige_() : false;
+    return zeigenNurFaellige_ ? "F" : "f";
+}
+
+bool TRechnungen::Sichtbar(const TRechnung& r) const {
+    // Every bill in the file, paid or not, offers its payee.
+    const QString empfaenger = r.Empfaenger.text();
+    const QString iban = r.Iban.text();
+    const QString bic = r.Bic.text();
+    const bool bekannt =
+        std::any_of(kandidaten_.begin(), kandidaten_.end(), [&](const TRechnungsvorschlag& v) {
+            return v.Empfaenger.startsWith(empfaenger) && v.Iban.startsWith(iban) &&
+                   v.Bic.startsWith(bic);
+        });
+    if (!bekannt)
+        kandidaten_.push_back(
+            {r.Nummer, empfaenger, iban, bic, r.Kundennummer.text(), r.Zahlungsfrist()});
+    return !(zeigenNurFaellige_ && r.Status == TRechnungStatus::Bezahlt);
+}
+
+void TRechnungen::NachLaden() {
+    vorschlaege_ = std::move(kandidaten_);
+    kandidaten_.clear();
+    const auto schluessel = [](const TRechnungsvorschlag& v) {
+        return v.Empfaenger + QStringLiteral("%1").arg(v.Nummer, 5);
+    };
+    std::sort(vorschlaege_.begin(), vorschlaege_.end(),
+              [&](const TRechnungsvorschlag& a, const TRechnungsvorschlag& b) {
+                  return QString::compare(schluessel(a), schluessel(b), Qt::CaseSensitive) < 0;
+              });
+    // Each payee once, with his latest bill: of two neighbours with one name the first goes.
+    std::vector<TRechnungsvorschlag> einmal;
+    for (std::size_t i = 0; i < vorschlaege_.size(); ++i) {
+        if (i + 1 < vorschlaege_.size() &&
+            vorschlaege_[i].Empfaenger == vorschlaege_[i + 1].Empfaenger)
+            continue;
+        einmal.push_back(std::move(vorschlaege_[i]));
+    }
+    vorschlaege_ = std::move(einmal);
+}
