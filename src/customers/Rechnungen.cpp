@@ -5,6 +5,7 @@
 #include <QLocale>
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 namespace {
 
@@ -162,6 +163,31 @@ const TRechnungsvorschlag& TRechnungen::Vorschlag(int index) const {
     if (index < 0 || index >= VorschlagAnzahl())
         return leer;
     return vorschlaege_[static_cast<std::size_t>(index)];
+}
+
+TZahlungsergebnis TRechnungen::Bezahlen(int index, const QDate& heute) {
+    const auto nichtZuZahlen = [](std::uint8_t status) {
+        return status == TRechnungStatus::Bezahlt ? std::optional<TZahlung>(TZahlung::SchonBezahlt)
+               : status == TRechnungStatus::WirdAbgebucht
+                   ? std::optional<TZahlung>(TZahlung::WirdAbgebucht)
+                   : std::nullopt;
+    };
+    if (const auto nein = nichtZuZahlen(Eintrag(index).Status))
+        return {*nein, {}};
+    if (!Sperren(index))
+        return {TZahlung::Gesperrt, {}};
+    TRechnung& r = Eintrag(index);
+    r.Gesperrt = 0;
+    // Another workstation may have paid it since this one loaded the list.
+    if (const auto nein = nichtZuZahlen(r.Status))
+        return {*nein, Speichern(index)};
+    r.Status = TRechnungStatus::Bezahlt;
+    // The remark as the file holds it now, so that nothing written elsewhere since the
+    // load is lost under the payment line.
+    TexteLaden();
+    TextSetzen(index,
+               Rechnungstexte::Anhaengen(Text(index), Rechnungstexte::BezahltVermerk(heute)));
+    return {TZahlung::Bezahlt, Speichern(index)};
 }
 
 std::int64_t TRechnungen::OffeneSummeCent() const {

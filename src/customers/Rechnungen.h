@@ -131,6 +131,18 @@ inline constexpr char Zahlender[] = "K";
 inline constexpr char ZweiterEmpfaenger[] = "A";
 } // namespace Rechnungsmeldung
 
+// What became of "Bezahlen".
+enum class TZahlung {
+    Bezahlt,
+    SchonBezahlt,  // also when another workstation paid it since the load
+    WirdAbgebucht, // a direct debit is never paid by hand
+    Gesperrt,      // somebody holds the bill's lock
+};
+struct TZahlungsergebnis {
+    TZahlung art = TZahlung::Bezahlt;
+    TStatus status; // a refused save of the payment
+};
+
 // The payables journal: bills to pay, sorted by kind and due date. The load also
 // gathers the payees of earlier bills as suggestions for a new one.
 class TRechnungen : public TRegister<TRechnung> {
@@ -147,6 +159,12 @@ public:
     int VorschlagAnzahl() const { return static_cast<int>(vorschlaege_.size()); }
     // A blank suggestion for an index outside the list.
     const TRechnungsvorschlag& Vorschlag(int index) const;
+
+    // Pays the bill: under its lock, as the file holds it then, status "bezahlt!" and
+    // "bezahlt am <heute>" on a line of its own in the remark. A bill that was paid
+    // meanwhile (on another workstation too) is paid once: the second payer is told
+    // SchonBezahlt and nothing changes.
+    TZahlungsergebnis Bezahlen(int index, const QDate& heute);
 
     // The sum of the open business bills of the list, in cents: due, kind "Rechnung".
     std::int64_t OffeneSummeCent() const;

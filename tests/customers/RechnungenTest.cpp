@@ -213,3 +213,40 @@ TEST(Rechnungen, Vorschlaege) {
     EXPECT_EQ(meier.Zahlungsfrist, 30);
     EXPECT_TRUE(r.Vorschlag(2).Empfaenger.isEmpty());
 }
+
+// Two workstations pay the same bill from lists loaded before either paid: it is paid
+// once, with one line in its remark, and the second is told. A direct debit is never
+// paid by hand, and a bill whose lock is held elsewhere stays as it is.
+TEST(Rechnungen, BezahlenNurEinmal) {
+    TTestMandant m;
+    TRechnungen eins(m.umgebung, {});
+    anlegen(eins, {"Doppelt", 0, 1, 12, 0, 14});
+    anlegen(eins, {"Abbuchung", 0, TRechnungStatus::WirdAbgebucht, 5, 0, 14});
+    eins.Laden();
+    TRechnungen zwei(m.umgebung, {});
+    zwei.Laden();
+    const QDate heute(2026, 12, 16);
+
+    TZahlungsergebnis z = eins.Bezahlen(eins.IndexVon(1), heute);
+    EXPECT_EQ(z.art, TZahlung::Bezahlt);
+    EXPECT_TRUE(z.status) << z.status.text().toStdString();
+    z = zwei.Bezahlen(zwei.IndexVon(1), heute);
+    EXPECT_EQ(z.art, TZahlung::SchonBezahlt);
+    EXPECT_TRUE(z.status);
+    EXPECT_EQ(zwei.Bezahlen(zwei.IndexVon(2), heute).art, TZahlung::WirdAbgebucht);
+
+    TRechnungen frisch(m.umgebung, {});
+    frisch.Laden();
+    const int i = frisch.IndexVon(1);
+    EXPECT_EQ(frisch.Eintrag(i).Status, TRechnungStatus::Bezahlt);
+    EXPECT_EQ(frisch.Eintrag(i).Gesperrt, 0);
+    EXPECT_EQ(frisch.Text(i), QStringLiteral("bezahlt am 16.12.2026"));
+    EXPECT_EQ(frisch.Eintrag(frisch.IndexVon(2)).Status, TRechnungStatus::WirdAbgebucht);
+
+    anlegen(eins, {"Gesperrt", 0, 1, 7, 0, 14});
+    eins.Laden();
+    zwei.Laden();
+    ASSERT_TRUE(eins.Sperren(eins.IndexVon(3)));
+    EXPECT_EQ(zwei.Bezahlen(zwei.IndexVon(3), heute).art, TZahlung::Gesperrt);
+    EXPECT_EQ(zwei.Text(zwei.IndexVon(3)), QString());
+}
