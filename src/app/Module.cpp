@@ -4,6 +4,7 @@
 #include "access/Braille.h"
 #include "customers/ui/AdressenHauptFormular.h"
 #include "customers/ui/AdressenMailformular.h"
+#include "customers/ui/RechnungenHauptFormular.h"
 #include "notes/ui/NotizHauptFormular.h"
 #include "notes/ui/TerminHauptFormular.h"
 #include "register/Registertabelle.h"
@@ -84,6 +85,11 @@ TGrundformular* adressfenster(TProgramm& programm, THauptFormular& haupt) {
                                       std::move(dienste));
 }
 
+TGrundformular* rechnungsfenster(TProgramm& programm, THauptFormular& haupt) {
+    return new TRechnungenHauptFormular(haupt.Fensterliste(), *programm.rechnungen,
+                                        *programm.notizen, *programm.anwender);
+}
+
 } // namespace
 
 std::map<int, THauptFormular::TModulFabrik> Modulfenster(TProgramm& programm) {
@@ -99,6 +105,9 @@ std::map<int, THauptFormular::TModulFabrik> Modulfenster(TProgramm& programm) {
             break;
         case 2:
             oeffnen = adressfenster;
+            break;
+        case 11:
+            oeffnen = rechnungsfenster;
             break;
         default:
             break;

@@ -89,7 +89,7 @@ std::vector<TRegistereintrag> tabelle() {
     rechnungen.erstellen =
         fuerDenAngemeldeten(&TProgrammStores::rechnungen,
                             [](const TAnwenderI& ich) { return ich.RechnungenNurFaellige != 0; });
-    rechnungen.modul = -1;
+    rechnungen.modul = 11;
     rechnungen.reorganisieren = reorganisiert<TRechnungen>;
     t.push_back(std::move(rechnungen));
 
