@@ -375,3 +375,88 @@ TEST_F(Rechnungsfenster, GehaltOhneDaten) {
     EXPECT_EQ(zeilen().at(0), QStringLiteral("$F ge   |Anna|€2100,00||Dezember"));
     EXPECT_EQ(textInDatei(1), QStringLiteral("wieder fällig, gesetzt am 16.12.2026, um 09:30 Uhr"));
 }
+
+// Every check of the form, one gap at a time in an otherwise complete bill: the message,
+// and the form stays open with the bill unsaved.
+TEST_F(Rechnungsfenster, PruefungenDesFormulars) {
+    oeffnen();
+    taste(Qt::Key_N, Qt::ControlModifier);
+    ASSERT_TRUE(formularBereit());
+    TRechnungseigenschaftenFormular* f = formular();
+    const auto vollstaendig = [f] {
+        f->dcRechnungsdatum->setEditText(QStringLiteral("01.12.2026"));
+        f->dcFaelligAm->setEditText(QStringLiteral("15.12.2026"));
+        f->cbEmpfaenger->setEditText(QStringLiteral("Optik Berg"));
+        f->edIban->setText(QStringLiteral("DE44"));
+        f->edBetrag->setText(QStringLiteral("5,00"));
+        f->cbStatus->setCurrentIndex(TRechnungStatus::Faellig);
+    };
+    const QString ungueltig =
+        QStringLiteral("Die Eingabe %1 im Feld %2 ist kein gültiger Wert.\r\nEs müssen %3 "
+                       "eingegeben werden");
+    struct Fall {
+        std::function<void()> luecke;
+        QString meldung;
+    };
+    const Fall faelle[] = {
+        {[f] { f->dcRechnungsdatum->setEditText(QString()); },
+         ungueltig.arg(QString(), QStringLiteral("Rechnungsdatum"),
+                       QStringLiteral("gültige Datumswerte"))},
+        {[f] { f->cbEmpfaenger->setEditText(QString()); }, QStringLiteral("Hä? Kein Empfenger?")},
+        {[f] { f->edIban->clear(); },
+         QStringLiteral("Hä? Du willst mir nicht sagen, wie die IBAN lautet?")},
+        {[f] { f->edBetrag->clear(); },
+         QStringLiteral("hä? Wenn kein Betrag drin ist, warum nimmst du's dann auf?")},
+        {[f] { f->cbStatus->setCurrentIndex(TRechnungStatus::Keiner); },
+         QStringLiteral("Wie? Kein Status? Mach nochmal!")},
+        {[f] { f->dcRechnungsdatum->setEditText(QStringLiteral("32.13.2026")); },
+         ungueltig.arg(QStringLiteral("32.13.2026"), QStringLiteral("Rechnungsdatum"),
+                       QStringLiteral("gültige Datumswerte"))},
+        {[f] { f->dcFaelligAm->setEditText(QStringLiteral("irgendwann")); },
+         ungueltig.arg(QStringLiteral("irgendwann"), QStringLiteral("Fällig am"),
+                       QStringLiteral("gültige Datumswerte"))},
+        {[f] { f->edBetrag->setText(QStringLiteral("fünf")); },
+         ungueltig.arg(QStringLiteral("fünf"), QStringLiteral("Betrag"),
+                       QStringLiteral("gültige Zahlenwerte"))},
+    };
+    for (const Fall& fall : faelle) {
+        vollstaendig();
+        fall.luecke();
+        antworten.leeren();
+        taste(Qt::Key_S, Qt::AltModifier);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !antworten.gezeigt().isEmpty(); }, 2000))
+            << fall.meldung.toStdString();
+        EXPECT_EQ(antworten.texte(), QStringList{fall.meldung});
+        EXPECT_EQ(fenster.Aktives(), f);
+    }
+    antworten.leeren();
+    // Cancelled: no new bill in the list; its locked record stays in the file until the
+    // next reorganisation.
+    taste(Qt::Key_Escape);
+    zurueck();
+    EXPECT_EQ(liste->Zeilenzahl(), 1);
+    EXPECT_EQ(m.lesen(QStringLiteral("Rechnungen_007.dat")).size(), 360);
+}
+
+// A copy takes everything but the number, with the remark, as a new bill.
+TEST_F(Rechnungsfenster, Kopieren) {
+    rechnung("Optik Berg", 1, 1, 80, 3, "jeden Monat");
+    oeffnen();
+    taste(Qt::Key_N, Qt::ControlModifier | Qt::ShiftModifier);
+    ASSERT_TRUE(formularBereit());
+    TRechnungseigenschaftenFormular* f = formular();
+    EXPECT_EQ(f->windowTitle(), QStringLiteral("neue Rechnung erstellen..."));
+    EXPECT_EQ(f->cbEmpfaenger->currentText(), QStringLiteral("Optik Berg"));
+    EXPECT_EQ(f->cbArt->currentIndex(), TRechnungArt::Privat);
+    EXPECT_EQ(f->edTage->text(), QStringLiteral("17"));
+    f->edRechnungsnummer->setText(QStringLiteral("R-2"));
+    taste(Qt::Key_S, Qt::AltModifier);
+    zurueck();
+    const TRechnung r = inDatei(2);
+    EXPECT_EQ(r.Empfaenger.text(), QStringLiteral("Optik Berg"));
+    EXPECT_EQ(r.Rechnungsnummer.text(), QStringLiteral("R-2"));
+    EXPECT_EQ(r.Betrag, 80.0F);
+    EXPECT_EQ(textInDatei(2), QStringLiteral("jeden Monat"));
+    EXPECT_EQ(inDatei(1).Rechnungsnummer.text(), QStringLiteral("R-Optik Berg"));
+    EXPECT_EQ(liste->Zeilenzahl(), 3);
+}
