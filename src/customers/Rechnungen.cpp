@@ -5,11 +5,20 @@
 #include <QLocale>
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <cstring>
 #include <optional>
 
 namespace {
 
 const QLocale Deutsch(QLocale::German, QLocale::Germany);
+
+QLocale ohneTausenderpunkt() {
+    QLocale l = Deutsch;
+    l.setNumberOptions(QLocale::OmitGroupSeparator);
+    return l;
+}
+const QLocale OhneTausender = ohneTausenderpunkt();
 
 QString auswahl(std::uint8_t wert, std::initializer_list<const char*> texte) {
     if (wert >= texte.size())
@@ -74,9 +83,7 @@ QString Faelligkeit(const RechnungSatz& r, const QDate& heute) {
 }
 
 QString Betrag(double betrag) {
-    QLocale ohneTausender = Deutsch;
-    ohneTausender.setNumberOptions(QLocale::OmitGroupSeparator);
-    return QStringLiteral("€") + ohneTausender.toString(betrag, 'f', 2);
+    return QStringLiteral("€") + OhneTausender.toString(betrag, 'f', 2);
 }
 
 std::int64_t Cent(float betrag) {
@@ -84,11 +91,9 @@ std::int64_t Cent(float betrag) {
 }
 
 QString BetragAusCent(std::int64_t cent) {
-    QLocale ohneTausender = Deutsch;
-    ohneTausender.setNumberOptions(QLocale::OmitGroupSeparator);
     const std::int64_t betrag = cent < 0 ? -cent : cent;
     return QStringLiteral("€") + (cent < 0 ? QStringLiteral("-") : QString()) +
-           ohneTausender.toString(static_cast<qlonglong>(betrag / 100)) + Deutsch.decimalPoint() +
+           OhneTausender.toString(static_cast<qlonglong>(betrag / 100)) + Deutsch.decimalPoint() +
            QStringLiteral("%1").arg(betrag % 100, 2, 10, QLatin1Char('0'));
 }
 
@@ -150,11 +155,20 @@ TRechnungen::TRechnungen(std::shared_ptr<const TStoreUmgebung> umgebung,
 }
 
 int TRechnungen::Vergleichen(const TRechnung& a, const TRechnung& b) const {
-    const auto schluessel = [](const TRechnung& r) {
-        return QString::number(r.Art) +
-               Datum::zuDatum(r.FaelligAm).toString(QStringLiteral("yyyyMMdd"));
+    // The kind as a decimal number followed by the due date as "yyyymmdd", compared as
+    // texts. Written into a buffer rather than formatted by QDate: a sort of a large
+    // register compares millions of times.
+    struct Schluessel {
+        char text[32];
     };
-    const int c = QString::compare(schluessel(a), schluessel(b), Qt::CaseSensitive);
+    const auto schluessel = [](const TRechnung& r) {
+        Schluessel k{};
+        const QDate d = Datum::zuDatum(r.FaelligAm);
+        std::snprintf(k.text, sizeof k.text, "%u%04d%02d%02d", unsigned{r.Art}, d.year(), d.month(),
+                      d.day());
+        return k;
+    };
+    const int c = std::strcmp(schluessel(a).text, schluessel(b).text);
     return c < 0 ? -1 : (c > 0 ? 1 : 0);
 }
 
@@ -201,30 +215,40 @@ std::int64_t TRechnungen::OffeneSummeCent() const {
 }
 
 QByteArray TRechnungen::Ansicht() {
+    // Asked at every load, also one that is skipped: only the lists of a read start here.
     kandidaten_.clear();
+    neueVorschlaege_.clear();
     zeigenNurFaellige_ = nurFaellige_ ? nurFaellige_() : false;
     return zeigenNurFaellige_ ? "F" : "f";
 }
 
 bool TRechnungen::Sichtbar(const TRechnung& r) const {
-    // Every bill in the file, paid or not, offers its payee.
-    const QString empfaenger = r.Empfaenger.text();
-    const QString iban = r.Iban.text();
-    const QString bic = r.Bic.text();
+    // Every bill in the file, paid or not, offers its payee. Compared as the file's bytes:
+    // Windows-1252 has one byte per character, so a prefix of the bytes is a prefix of the
+    // text, and a large register is not decoded three times over.
+    const auto roh = [](const auto& feld) {
+        return QByteArrayView(feld.zeichen, std::min<qsizetype>(feld.laenge, sizeof feld.zeichen));
+    };
+    const QByteArrayView empfaenger = roh(r.Empfaenger);
+    const QByteArrayView iban = roh(r.Iban);
+    const QByteArrayView bic = roh(r.Bic);
     const bool bekannt =
-        std::any_of(kandidaten_.begin(), kandidaten_.end(), [&](const TRechnungsvorschlag& v) {
-            return v.Empfaenger.startsWith(empfaenger) && v.Iban.startsWith(iban) &&
-                   v.Bic.startsWith(bic);
+        std::any_of(kandidaten_.begin(), kandidaten_.end(), [&](const TKandidat& k) {
+            return k.empfaenger.startsWith(empfaenger) && k.iban.startsWith(iban) &&
+                   k.bic.startsWith(bic);
         });
-    if (!bekannt)
-        kandidaten_.push_back(
-            {r.Nummer, empfaenger, iban, bic, r.Kundennummer.text(), r.Zahlungsfrist()});
+    if (!bekannt) {
+        kandidaten_.push_back({empfaenger.toByteArray(), iban.toByteArray(), bic.toByteArray()});
+        neueVorschlaege_.push_back({r.Nummer, r.Empfaenger.text(), r.Iban.text(), r.Bic.text(),
+                                    r.Kundennummer.text(), r.Zahlungsfrist()});
+    }
     return !(zeigenNurFaellige_ && r.Status == TRechnungStatus::Bezahlt);
 }
 
 void TRechnungen::NachLaden() {
-    vorschlaege_ = std::move(kandidaten_);
     kandidaten_.clear();
+    vorschlaege_ = std::move(neueVorschlaege_);
+    neueVorschlaege_.clear();
     const auto schluessel = [](const TRechnungsvorschlag& v) {
         return v.Empfaenger + QStringLiteral("%1").arg(v.Nummer, 5);
     };

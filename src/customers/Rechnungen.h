@@ -177,7 +177,12 @@ protected:
 private:
     std::function<bool()> nurFaellige_;
     bool zeigenNurFaellige_ = false;
-    // Gathered record by record while the file is read; the load keeps them sorted.
-    mutable std::vector<TRechnungsvorschlag> kandidaten_;
+    // Gathered record by record while the file is read (`Sichtbar` sees every record
+    // that is neither deleted nor locked); after the load sorted, each payee once.
+    struct TKandidat {
+        QByteArray empfaenger, iban, bic;
+    };
+    mutable std::vector<TKandidat> kandidaten_;
+    mutable std::vector<TRechnungsvorschlag> neueVorschlaege_;
     std::vector<TRechnungsvorschlag> vorschlaege_;
 };

@@ -203,6 +203,7 @@ TEST(Rechnungen, Vorschlaege) {
     anlegen(r, {"Meier", 0, 1, 1, 0, 30, "DE09", ""});                          // 3
     anlegen(r, {"Mei", 0, 1, 1, 0, 3, "DE0", ""});                              // 4: covered by 1
     r.Laden();
+    r.Laden(); // nothing changed: not read again, and the suggestions stay
     ASSERT_EQ(r.VorschlagAnzahl(), 2);
     EXPECT_EQ(r.Vorschlag(0).Empfaenger, QStringLiteral("Abel"));
     EXPECT_EQ(r.Vorschlag(0).Zahlungsfrist, 7);
