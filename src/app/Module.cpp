@@ -5,6 +5,7 @@
 #include "customers/ui/AdressenHauptFormular.h"
 #include "customers/ui/AdressenMailformular.h"
 #include "customers/ui/AuftraegeHauptFormular.h"
+#include "customers/ui/RechnungenHauptFormular.h"
 #include "notes/ui/NotizHauptFormular.h"
 #include "notes/ui/TerminHauptFormular.h"
 #include "register/Registertabelle.h"
@@ -105,6 +106,11 @@ TGrundformular* auftragsfenster(TProgramm& programm, THauptFormular& haupt) {
                                        *programm.anwender, std::move(dienste));
 }
 
+TGrundformular* rechnungsfenster(TProgramm& programm, THauptFormular& haupt) {
+    return new TRechnungenHauptFormular(haupt.Fensterliste(), *programm.rechnungen,
+                                        *programm.notizen, *programm.anwender);
+}
+
 } // namespace
 
 std::map<int, THauptFormular::TModulFabrik> Modulfenster(TProgramm& programm) {
@@ -123,6 +129,9 @@ std::map<int, THauptFormular::TModulFabrik> Modulfenster(TProgramm& programm) {
             break;
         case 7:
             oeffnen = auftragsfenster;
+            break;
+        case 11:
+            oeffnen = rechnungsfenster;
             break;
         default:
             break;

@@ -4,6 +4,8 @@
 #include "customers/AdressenRegister.h"
 #include "customers/Auftraege.h"
 #include "customers/AuftraegeRegister.h"
+#include "customers/Rechnungen.h"
+#include "customers/RechnungenRegister.h"
 #include "notes/Notizen.h"
 #include "notes/NotizenRegister.h"
 #include "notes/Termine.h"
@@ -94,6 +96,15 @@ std::vector<TRegistereintrag> tabelle() {
     auftraege.modul = 7;
     auftraege.reorganisieren = reorganisiert<TAuftraege>;
     t.push_back(std::move(auftraege));
+    TRegistereintrag rechnungen;
+    rechnungen.beschreibung = RechnungenRegister();
+    rechnungen.erstellklang = QStringLiteral("s_StErstelleRechnungen");
+    rechnungen.erstellen =
+        fuerDenAngemeldeten(&TProgrammStores::rechnungen,
+                            [](const TAnwenderI& ich) { return ich.RechnungenNurFaellige != 0; });
+    rechnungen.modul = 11;
+    rechnungen.reorganisieren = reorganisiert<TRechnungen>;
+    t.push_back(std::move(rechnungen));
 
     TRegistereintrag vorlagen;
     vorlagen.beschreibung = VorlagenRegister();

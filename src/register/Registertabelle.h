@@ -11,6 +11,7 @@ class TAdressen;
 class TAuftraege;
 class TAnwender;
 class TNotizen;
+class TRechnungen;
 class TTermine;
 class TVorlagen;
 
@@ -22,6 +23,7 @@ struct TProgrammStores {
     std::unique_ptr<TNotizen> notizen;
     std::unique_ptr<TTermine> termine;
     std::unique_ptr<TAuftraege> auftraege;
+    std::unique_ptr<TRechnungen> rechnungen;
 
     TProgrammStores();
     ~TProgrammStores();
