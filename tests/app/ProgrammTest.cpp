@@ -121,7 +121,9 @@ TEST(Programm, VomStartZumHauptfensterUndZurueck) {
     // On failure: which windows are on screen instead.
     const auto fenster = [&] {
         return xdotool({"search", "--onlyvisible", "--name", ".", "getwindowname", "%@"})
-            .toStdString();
+                   .toStdString() +
+               "\nDas Programm schrieb:\n" + tavrion.readAllStandardError().toStdString() +
+               tavrion.readAllStandardOutput().toStdString();
     };
     ASSERT_TRUE(warteAuf([&] { return sichtbar(QStringLiteral("Anmeldung")); })) << fenster();
     const qint64 bisAnmeldung = uhr.elapsed();
