@@ -54,6 +54,10 @@ static QProcessEnvironment Programmumgebung(const TXServer& x, const QTemporaryD
     env.insert("XDG_DATA_HOME", heim.path() + "/.local/share");
     env.insert("XDG_RUNTIME_DIR", heim.path());
     env.insert("QT_QPA_PLATFORM", "xcb");
+    // No session bus: without one, D-Bus would start one bound to this X server
+    // (autolaunch), and Qt's accessibility bridge could wait up to its call timeout
+    // for the bus of a screen reader that is not there.
+    env.insert("DBUS_SESSION_BUS_ADDRESS", "disabled:");
     return env;
 }
 
