@@ -195,12 +195,8 @@ void TAdressenHauptFormular::akLoeschenExecute() {
     }
     const TStatus st = adressen_.SperrenUndSpeichern(
         i, [](TAdresse& a) { a.Merkmale |= TAdresseMerkmal::Ausgeblendet; });
-    if (!st) {
-        Fehler(st.art() == FehlerArt::Belegt ? QStringLiteral("Eintrag kann nicht gesperrt werden!")
-                                             : st.text());
-        ListeAktualisieren();
+    if (!Schnellaenderung(st))
         return;
-    }
     SoundAbspielen(QStringLiteral("s_Ausblenden"));
     TbListenFormular::akLoeschenExecute();
 }
@@ -218,10 +214,8 @@ void TAdressenHauptFormular::Einblenden() {
     const TStatus st = adressen_.SperrenUndSpeichern(i, [](TAdresse& a) {
         a.Merkmale = static_cast<std::uint8_t>(a.Merkmale & ~TAdresseMerkmal::Ausgeblendet);
     });
-    if (!st)
-        Fehler(st.art() == FehlerArt::Belegt ? QStringLiteral("Eintrag kann nicht gesperrt werden!")
-                                             : st.text());
-    ListeAktualisieren();
+    if (Schnellaenderung(st))
+        ListeAktualisieren();
 }
 
 void TAdressenHauptFormular::Mailversand() {

@@ -270,12 +270,8 @@ void TAuftraegeHauptFormular::akLoeschenExecute() {
                   .arg(auftraege_.Eintrag(i).Kunde.text())) != mrJa)
         return;
     const TStatus st = auftraege_.SperrenUndSpeichern(i, [](TAuftrag& a) { a.Geloescht = 1; });
-    if (!st) {
-        Fehler(st.art() == FehlerArt::Belegt ? QStringLiteral("Eintrag kann nicht gesperrt werden!")
-                                             : st.text());
-        ListeAktualisieren();
+    if (!Schnellaenderung(st))
         return;
-    }
     TbListenFormular::akLoeschenExecute();
 }
 

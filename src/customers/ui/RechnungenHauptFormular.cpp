@@ -205,12 +205,8 @@ void TRechnungenHauptFormular::akLoeschenExecute() {
                   .arg(rechnungen_.Eintrag(i).Empfaenger.text())) != mrJa)
         return;
     const TStatus st = rechnungen_.SperrenUndSpeichern(i, [](TRechnung& r) { r.Geloescht = 1; });
-    if (!st) {
-        Fehler(st.art() == FehlerArt::Belegt ? QStringLiteral("Eintrag kann nicht gesperrt werden!")
-                                             : st.text());
-        ListeAktualisieren();
+    if (!Schnellaenderung(st))
         return;
-    }
     TbListenFormular::akLoeschenExecute();
 }
 

@@ -253,6 +253,15 @@ void TbListenFormular::suchenAusfuehren(bool vonAnfang) {
     AuswahlZeigen();
 }
 
+bool TbListenFormular::Schnellaenderung(const TStatus& st) {
+    if (st)
+        return true;
+    Fehler(st.art() == FehlerArt::Belegt ? QStringLiteral("Eintrag kann nicht gesperrt werden!")
+                                         : st.text());
+    ListeAktualisieren();
+    return false;
+}
+
 void TbListenFormular::akLoeschenExecute() {
     SoundAbspielen(QStringLiteral("s_Loesch%1").arg(QRandomGenerator::global()->bounded(1, 6)));
     ListeAktualisieren();

@@ -51,6 +51,11 @@ public:
     TAnwender* Benutzer = nullptr;
 
     void ListeAktualisieren();
+    // The end of a quick change under the record's lock (hide, delete, mark): when it
+    // failed, the user is told ("Eintrag kann nicht gesperrt werden!" when another
+    // workstation holds the record) and the list shows the file as it is now. True when
+    // it was saved.
+    bool Schnellaenderung(const TStatus& st);
     void SpaltenSetzen(const QStringList& titel);
     // A row of the list: the record with this number. Rows are addressed by number, so
     // their order need not be the store's.
