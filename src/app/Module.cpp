@@ -5,6 +5,7 @@
 #include "customers/ui/AdressenHauptFormular.h"
 #include "customers/ui/AdressenMailformular.h"
 #include "customers/ui/AuftraegeHauptFormular.h"
+#include "customers/ui/PostHauptformular.h"
 #include "customers/ui/RechnungenHauptFormular.h"
 #include "notes/ui/NotizHauptFormular.h"
 #include "notes/ui/TerminHauptFormular.h"
@@ -106,6 +107,40 @@ TGrundformular* auftragsfenster(TProgramm& programm, THauptFormular& haupt) {
                                        *programm.anwender, std::move(dienste));
 }
 
+TGrundformular* postfenster(TProgramm& programm, THauptFormular& haupt) {
+    TPostDienste dienste;
+    dienste.adressauswahl = [&programm, &haupt](std::function<void(std::int32_t)> gewaehlt) {
+        TAdressenDienste ad;
+        ad.gewaehlt = std::move(gewaehlt);
+        return new TAdressenHauptFormular(haupt.Fensterliste(), *programm.adressen,
+                                          *programm.anwender, std::move(ad), true);
+    };
+    dienste.adresse = [&programm](std::int32_t nummer) -> std::optional<TAdresse> {
+        programm.adressen->Laden(true);
+        const TAdresse& a = programm.adressen->AdresseMitNummer(nummer);
+        if (a.Nummer != nummer)
+            return std::nullopt;
+        return a;
+    };
+    if (programm.einstellungen) {
+        dienste.mailkonto = programm.einstellungen->MailSenden;
+        const auto& v = programm.einstellungen->Sendungsverfolgung;
+        dienste.verfolgung = TSendungsverfolgung::AusEinstellungen(
+            v.PaketVerfolgung, v.PaketStartseite, v.BriefVerfolgung, v.BriefStatusseite);
+    }
+    dienste.vorlagentext = [&programm](const QString& name) {
+        return programm.vorlagentext ? programm.vorlagentext(name).value_or(QString()) : QString();
+    };
+    dienste.pdfOrdner = [](QWidget*) -> std::optional<QString> {
+        QString ordner;
+        if (!OrdnerWaehlen(QStringLiteral("Postzettel als PDF speichern"), ordner))
+            return std::nullopt;
+        return ordner;
+    };
+    return new TPostHauptformular(haupt.Fensterliste(), *programm.post, *programm.anwender,
+                                  std::move(dienste));
+}
+
 TGrundformular* rechnungsfenster(TProgramm& programm, THauptFormular& haupt) {
     return new TRechnungenHauptFormular(haupt.Fensterliste(), *programm.rechnungen,
                                         *programm.notizen, *programm.anwender);
@@ -126,6 +161,9 @@ std::map<int, THauptFormular::TModulFabrik> Modulfenster(TProgramm& programm) {
             break;
         case 2:
             oeffnen = adressfenster;
+            break;
+        case 6:
+            oeffnen = postfenster;
             break;
         case 7:
             oeffnen = auftragsfenster;

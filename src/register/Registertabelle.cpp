@@ -4,8 +4,10 @@
 #include "customers/AdressenRegister.h"
 #include "customers/Auftraege.h"
 #include "customers/AuftraegeRegister.h"
+#include "customers/PostRegister.h"
 #include "customers/Rechnungen.h"
 #include "customers/RechnungenRegister.h"
+#include "customers/Sendungen.h"
 #include "notes/Notizen.h"
 #include "notes/NotizenRegister.h"
 #include "notes/Termine.h"
@@ -96,6 +98,16 @@ std::vector<TRegistereintrag> tabelle() {
     auftraege.modul = 7;
     auftraege.reorganisieren = reorganisiert<TAuftraege>;
     t.push_back(std::move(auftraege));
+    TRegistereintrag post;
+    post.beschreibung = PostRegister();
+    post.erstellklang = QStringLiteral("s_StErstellePost");
+    post.erstellen = fuerDenAngemeldeten(&TProgrammStores::post, [](const TAnwenderI& ich) {
+        return static_cast<int>(ich.PostStatusFilter);
+    });
+    post.modul = 6;
+    post.reorganisieren = reorganisiert<TSendungen>;
+    t.push_back(std::move(post));
+
     TRegistereintrag rechnungen;
     rechnungen.beschreibung = RechnungenRegister();
     rechnungen.erstellklang = QStringLiteral("s_StErstelleRechnungen");

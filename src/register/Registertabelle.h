@@ -12,6 +12,7 @@ class TAuftraege;
 class TAnwender;
 class TNotizen;
 class TRechnungen;
+class TSendungen;
 class TTermine;
 class TVorlagen;
 
@@ -24,6 +25,7 @@ struct TProgrammStores {
     std::unique_ptr<TTermine> termine;
     std::unique_ptr<TAuftraege> auftraege;
     std::unique_ptr<TRechnungen> rechnungen;
+    std::unique_ptr<TSendungen> post;
 
     TProgrammStores();
     ~TProgrammStores();

@@ -39,6 +39,11 @@ TFesteinstellungen::TFesteinstellungen(const QString& stfPfad, const QString& wu
         k.IBAN = m.Wert(b, QStringLiteral("Bank%1IBAN").arg(i));
         k.BIC = m.Wert(b, QStringLiteral("Bank%1BIC").arg(i));
     }
+    const QString v = QStringLiteral("Sendungsverfolgung");
+    Sendungsverfolgung.PaketVerfolgung = m.Wert(v, QStringLiteral("PaketVerfolgung"));
+    Sendungsverfolgung.PaketStartseite = m.Wert(v, QStringLiteral("PaketStartseite"));
+    Sendungsverfolgung.BriefVerfolgung = m.Wert(v, QStringLiteral("BriefVerfolgung"));
+    Sendungsverfolgung.BriefStatusseite = m.Wert(v, QStringLiteral("BriefStatusseite"));
     const QString s = QStringLiteral("EMailSenden");
     MailSenden.Absendername = m.Wert(s, QStringLiteral("Absendername"));
     MailSenden.AbsenderEmail = m.Wert(s, QStringLiteral("AbsenderEmail"));

@@ -34,6 +34,12 @@ public:
     QString Absender;
     QString Angebot1, Auftragsbestaetigung1, Lieferschein1, Rechnung1, Angebot2, AGBUrl, Angebot3;
 
+    // Section "Sendungsverfolgung": scheme and host of the carriers' tracking pages, as
+    // written; the shipment mail checks them and falls back to its own for a bad value.
+    struct TVerfolgungsseiten {
+        QString PaketVerfolgung, PaketStartseite, BriefVerfolgung, BriefStatusseite;
+    } Sendungsverfolgung;
+
     struct TMailSenden {
         QString Absendername, AbsenderEmail, Postausgangsserver;
         int Port = 0;

@@ -47,6 +47,7 @@ TEST(Admin, PruefenGesunderUndFrischerVerzeichnisse) {
                      "notizen_004: in Ordnung (2 Sätze, 8 Bytes Text)\n"
                      "Termine_004: nicht vorhanden (wird beim ersten Öffnen angelegt)\n"
                      "Auftraege_008: nicht vorhanden (wird beim ersten Öffnen angelegt)\n"
+                     "post_004: nicht vorhanden (wird beim ersten Öffnen angelegt)\n"
                      "Rechnungen_007: nicht vorhanden (wird beim ersten Öffnen angelegt)\n"
                      "Vorlagen_003: nicht vorhanden (wird beim ersten Öffnen angelegt)\n");
 }

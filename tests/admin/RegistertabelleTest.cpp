@@ -94,10 +94,10 @@ TEST(Registertabelle, ReorganisierenNurWasDieTabelleErlaubt) {
     EXPECT_EQ(e.code, 2);
     EXPECT_TRUE(e.fehler.startsWith("Das Register anwender wird nicht reorganisiert."))
         << e.fehler.toStdString();
-    EXPECT_TRUE(
-        e.fehler.contains("ausgeben DATENVERZEICHNIS "
-                          "anwender|adressen|notizen|termine|reparaturen|rechnungen|vorlagen\n"));
     EXPECT_TRUE(e.fehler.contains(
-        "reorganisieren DATENVERZEICHNIS notizen|termine|reparaturen|rechnungen\n"));
+        "ausgeben DATENVERZEICHNIS "
+        "anwender|adressen|notizen|termine|reparaturen|post|rechnungen|vorlagen\n"));
+    EXPECT_TRUE(e.fehler.contains(
+        "reorganisieren DATENVERZEICHNIS notizen|termine|reparaturen|post|rechnungen\n"));
     EXPECT_FALSE(m.gibt("anwender_020.dat"));
 }

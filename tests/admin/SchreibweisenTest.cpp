@@ -124,6 +124,7 @@ TEST(Schreibweisen, DatenverzeichnisVonEinerWindowsFreigabe) {
                    "notizen_004: in Ordnung (3 Sätze, 12 Bytes Text)\n"
                    "Termine_004: nicht vorhanden (wird beim ersten Öffnen angelegt)\n"
                    "Auftraege_008: nicht vorhanden (wird beim ersten Öffnen angelegt)\n"
+                   "post_004: nicht vorhanden (wird beim ersten Öffnen angelegt)\n"
                    "Rechnungen_007: nicht vorhanden (wird beim ersten Öffnen angelegt)\n"
                    "Vorlagen_003: in Ordnung (3 Vorlagen)\n");
     struct Ausgabe {
