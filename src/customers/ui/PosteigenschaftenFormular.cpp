@@ -83,13 +83,17 @@ TPosteigenschaftenFormular::TPosteigenschaftenFormular(
     for (int a = 0; a < TSendung::Artanzahl; ++a)
         arten << TSendung::ArtText(a);
     cbPostart = liste(QStringLiteral("&Postart:"), "cbPostart", arten, false);
-    edSendungsnummer = zeile(QStringLiteral("&Sendungsnummer:"), "edSendungsnummer");
+    edSendungsnummer = zeile(QStringLiteral("Sendungsn&ummer:"), "edSendungsnummer");
     cbStatus = liste(QStringLiteral("Versands&tatus:"), "cbStatus",
                      {QStringLiteral("Wähl mal was!"), TSendung::StatusText(1),
                       TSendung::StatusText(2), TSendung::StatusText(3)},
                      false);
 
-    cbEmpfaenger->setEditText(s.Empfaenger.text());
+    // On its own suggestion, so the arrow keys move from there.
+    if (const int eigener = cbEmpfaenger->findText(s.Empfaenger.text()); eigener >= 0)
+        cbEmpfaenger->setCurrentIndex(eigener);
+    else
+        cbEmpfaenger->setEditText(s.Empfaenger.text());
     cbAnrede->setEditText(s.Anrede.text());
     edKontakt->setText(s.Kontakt.text());
     cbOrt->setEditText(s.Ort.text());
