@@ -104,20 +104,25 @@ QByteArray TSendungen::Ansicht() {
 }
 
 void TSendungen::Sammeln(const TSendung& s) const {
-    Roh r{s.Nummer, roh(s.Anrede), roh(s.Empfaenger), roh(s.Kontakt), roh(s.Ort)};
     // A recipient is known when a suggestion's name, contact and town each begin with
     // the record's (an empty field of the record matches anything). Only suggestions
     // whose name begins with the record's can match; in the sorted names they follow
-    // the record's name directly.
-    const std::string_view name = sicht(r.empfaenger);
+    // the record's name directly. Most records name a known recipient, so they are
+    // compared where they lie and copied only when new.
+    const auto feld = [](const auto& f) {
+        return std::string_view(f.zeichen, std::min<std::size_t>(f.laenge, sizeof f.zeichen));
+    };
+    const std::string_view name = feld(s.Empfaenger);
+    const std::string_view kontakt = feld(s.Kontakt);
+    const std::string_view ort = feld(s.Ort);
     for (auto it = namen_.lower_bound(name); it != namen_.end() && it->first.starts_with(name);
          ++it) {
         const Roh& v = gesammelt_[it->second];
-        if (v.kontakt.startsWith(r.kontakt) && v.ort.startsWith(r.ort))
+        if (sicht(v.kontakt).starts_with(kontakt) && sicht(v.ort).starts_with(ort))
             return;
     }
     namen_.emplace(std::string(name), gesammelt_.size());
-    gesammelt_.push_back(std::move(r));
+    gesammelt_.push_back({s.Nummer, roh(s.Anrede), roh(s.Empfaenger), roh(s.Kontakt), roh(s.Ort)});
 }
 
 bool TSendungen::Sichtbar(const TSendung& s) const {
@@ -136,11 +141,18 @@ void TSendungen::NachLaden() {
     namen_.clear();
     paket_ = paketNeu_;
     einschreiben_ = einschreibenNeu_;
-    const auto schluessel = [](const Roh& r) {
-        return r.empfaenger + QByteArray::number(r.nummer).rightJustified(5, ' ');
-    };
-    std::sort(neu.begin(), neu.end(),
-              [&](const Roh& a, const Roh& b) { return schluessel(a) < schluessel(b); });
+    // Sorted by the name with the number behind it, as "%s%5d" writes them.
+    std::vector<std::pair<QByteArray, std::size_t>> schluessel;
+    schluessel.reserve(neu.size());
+    for (std::size_t i = 0; i < neu.size(); ++i)
+        schluessel.emplace_back(
+            neu[i].empfaenger + QByteArray::number(neu[i].nummer).rightJustified(5, ' '), i);
+    std::sort(schluessel.begin(), schluessel.end());
+    std::vector<Roh> sortiert;
+    sortiert.reserve(neu.size());
+    for (const auto& [k, i] : schluessel)
+        sortiert.push_back(std::move(neu[i]));
+    neu = std::move(sortiert);
     // Of two neighbours with one name the later one stays.
     vorschlaege_.clear();
     for (std::size_t i = 0; i < neu.size(); ++i) {

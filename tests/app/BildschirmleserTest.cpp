@@ -7,6 +7,7 @@
 // sends the keys and reports the speech.
 
 #include "customers/Adressen.h"
+#include "customers/Sendungen.h"
 #include "hilfe/TestHilfe.h"
 #include "notes/Notizen.h"
 #include "notes/Termine.h"
@@ -74,6 +75,7 @@ TEST(Bildschirmleser, NenntDieAktuelleZeileBeimBetretenJederListe) {
             a->Module[0] = 0;
             a->Module[1] = 1;
             a->Module[2] = 2;
+            a->Module[3] = 6;
             // The calendar opens on the week of 13 December 2026.
             a->TermineBereich = TTerminAnsicht::Woche;
             a->TermineVon = Datum::ausDatum(QDate(2026, 12, 13));
@@ -97,6 +99,16 @@ TEST(Bildschirmleser, NenntDieAktuelleZeileBeimBetretenJederListe) {
             a.Ort.setzen(QStringLiteral("Lüneburg"));
             ASSERT_TRUE(adressen.Speichern(adressen.LetzterIndex()));
         }
+        // The outgoing post: one prepared parcel.
+        TSendungen post(u, {});
+        TSendung& p = post.Neu();
+        p.Empfaenger.setzen(QStringLiteral("Meier, Hans"));
+        p.Ort.setzen(QStringLiteral("Kiel"));
+        p.Inhalt.setzen(QStringLiteral("Braillezeile"));
+        p.Postart = 7;
+        p.Versandstatus = 1;
+        p.Versanddatum = Datum::ausDatum(QDate(2026, 12, 14));
+        ASSERT_TRUE(post.Speichern(post.LetzterIndex()));
         // One appointment of Anna's in that week, one in the next.
         TTermine termine(u, {});
         for (const auto& [tag, betreff] :
@@ -127,6 +139,8 @@ TEST(Bildschirmleser, NenntDieAktuelleZeileBeimBetretenJederListe) {
         QStringLiteral("Escape@2"), // back in the main window
         QStringLiteral("a@2"),      // the address book
         QStringLiteral("Down@2"),   // the next address
+        QStringLiteral("Escape@2"), // back in the main window
+        QStringLiteral("p@2"),      // the outgoing post
         QStringLiteral("Escape@2"), // back in the main window
     };
     QStringList argumente = {QStringLiteral(TAVRION_QUELLE "/tests/hilfe/orca_listen.py"),
@@ -198,6 +212,7 @@ TEST(Bildschirmleser, NenntDieAktuelleZeileBeimBetretenJederListe) {
         {8, QStringLiteral("Betreff: Lieferung Braillezeile"), "eine Woche weiter"},
         {10, QStringLiteral("Suchbegriff: Albers, Kurt"), "Adressverwaltung geöffnet"},
         {11, QStringLiteral("Suchbegriff: Kühn, Erna"), "eine Adresse weiter"},
+        {13, QStringLiteral("Empfänger: Meier, Hans"), "Postausgang geöffnet"},
     };
     for (const auto& e : erwartet) {
         EXPECT_TRUE(Sagt(lauf[e.schritt], e.zeile))
