@@ -7,6 +7,8 @@
 // sends the keys and reports the speech.
 
 #include "customers/Adressen.h"
+#include "customers/Auftraege.h"
+#include "customers/Rechnungen.h"
 #include "customers/Sendungen.h"
 #include "hilfe/TestHilfe.h"
 #include "notes/Notizen.h"
@@ -76,6 +78,8 @@ TEST(Bildschirmleser, NenntDieAktuelleZeileBeimBetretenJederListe) {
             a->Module[1] = 1;
             a->Module[2] = 2;
             a->Module[3] = 6;
+            a->Module[4] = 7;
+            a->Module[5] = 11;
             // The calendar opens on the week of 13 December 2026.
             a->TermineBereich = TTerminAnsicht::Woche;
             a->TermineVon = Datum::ausDatum(QDate(2026, 12, 13));
@@ -109,6 +113,21 @@ TEST(Bildschirmleser, NenntDieAktuelleZeileBeimBetretenJederListe) {
         p.Versandstatus = 1;
         p.Versanddatum = Datum::ausDatum(QDate(2026, 12, 14));
         ASSERT_TRUE(post.Speichern(post.LetzterIndex()));
+        // One repair order and one bill to pay.
+        TAuftraege auftraege(u, {});
+        TAuftrag& r = auftraege.Neu();
+        r.Kunde.setzen(QStringLiteral("Kühn, Erna"));
+        r.Geraet.setzen(QStringLiteral("Lesegerät"));
+        r.Status = 2;
+        r.Eingangsdatum = Datum::ausDatum(QDate(2026, 12, 10));
+        ASSERT_TRUE(auftraege.Speichern(auftraege.LetzterIndex()));
+        TRechnungen rechnungen(u, {});
+        TRechnung& b = rechnungen.Neu();
+        b.Empfaenger.setzen(QStringLiteral("Stadtwerke Lüneburg"));
+        b.Status = 1;
+        b.FaelligAm = Datum::ausDatum(QDate(2026, 12, 30));
+        b.Rechnungsdatum = Datum::ausDatum(QDate(2026, 12, 1));
+        ASSERT_TRUE(rechnungen.Speichern(rechnungen.LetzterIndex()));
         // One appointment of Anna's in that week, one in the next.
         TTermine termine(u, {});
         for (const auto& [tag, betreff] :
@@ -141,6 +160,10 @@ TEST(Bildschirmleser, NenntDieAktuelleZeileBeimBetretenJederListe) {
         QStringLiteral("Down@2"),   // the next address
         QStringLiteral("Escape@2"), // back in the main window
         QStringLiteral("p@2"),      // the outgoing post
+        QStringLiteral("Escape@2"), // back in the main window
+        QStringLiteral("r@2"),      // the repair orders
+        QStringLiteral("Escape@2"), // back in the main window
+        QStringLiteral("v@2"),      // the payables
         QStringLiteral("Escape@2"), // back in the main window
     };
     QStringList argumente = {QStringLiteral(TAVRION_QUELLE "/tests/hilfe/orca_listen.py"),
@@ -213,6 +236,8 @@ TEST(Bildschirmleser, NenntDieAktuelleZeileBeimBetretenJederListe) {
         {10, QStringLiteral("Suchbegriff: Albers, Kurt"), "Adressverwaltung geöffnet"},
         {11, QStringLiteral("Suchbegriff: Kühn, Erna"), "eine Adresse weiter"},
         {13, QStringLiteral("Empfänger: Meier, Hans"), "Postausgang geöffnet"},
+        {15, QStringLiteral("Kunde: Kühn, Erna"), "Reparaturaufträge geöffnet"},
+        {17, QStringLiteral("Empfänger: Stadtwerke Lüneburg"), "Rechnungsjournal geöffnet"},
     };
     for (const auto& e : erwartet) {
         EXPECT_TRUE(Sagt(lauf[e.schritt], e.zeile))
