@@ -4,7 +4,7 @@
 
 TRegisterBeschreibung PostRegister() {
     TRegisterBeschreibung b = BeschreibungMitKennzeichen<TSendung>(
-        QStringLiteral("post"), QStringLiteral("Postausgang"), TSendungen::Beschreibung());
+        QStringLiteral("post"), QStringLiteral("Posteinträge"), TSendungen::Beschreibung());
     using S = SendungSatz;
     b.felder = TFelder<S>()
                    .Zahl("Nummer", &S::Nummer)
