@@ -1,6 +1,7 @@
 #include "Datum.h"
 
 #include <cmath>
+#include <cstdlib>
 
 namespace {
 constexpr double MsProTag = 86400000.0;
@@ -57,4 +58,32 @@ QDateTime Datum::zuZeitpunkt(double tage) {
         tag += tage >= 0 ? 1 : -1;
     }
     return QDateTime(Basis.addDays(tag), QTime::fromMSecsSinceStartOfDay(static_cast<int>(ms)));
+}
+
+namespace {
+
+void zweistellig(int z, char* p) {
+    z = std::abs(z); // a damaged date may lie before the year 0
+    p[0] = static_cast<char>('0' + z / 10 % 10);
+    p[1] = static_cast<char>('0' + z % 10);
+}
+
+} // namespace
+
+QString Datum::Listendatum(const QDate& d) {
+    if (!d.isValid())
+        return {};
+    char text[8] = {0, 0, '.', 0, 0, '.', 0, 0};
+    zweistellig(d.day(), text);
+    zweistellig(d.month(), text + 3);
+    zweistellig(d.year() % 100, text + 6);
+    return QString::fromLatin1(text, 8);
+}
+
+QString Datum::Listenwoche(const QDate& d) {
+    if (!d.isValid())
+        return {};
+    char text[2];
+    zweistellig(d.weekNumber(), text);
+    return QString::fromLatin1(text, 2);
 }

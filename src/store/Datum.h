@@ -20,4 +20,10 @@ QTime ZeitAusText(const QString& text);
 // Local time; invalid for 0, and for a wall-clock time in the hour the switch to summer
 // time skips (its toMSecsSinceEpoch is still the moment an hour later).
 QDateTime zuZeitpunkt(double tage);
+
+// A list's date column, "dd.mm.yy"; empty for an invalid date. Written digit by digit:
+// a list of 100,000 rows asks for it 100,000 times.
+QString Listendatum(const QDate& d);
+// A list's calendar-week column, the ISO week as two digits; empty for an invalid date.
+QString Listenwoche(const QDate& d);
 } // namespace Datum

@@ -25,6 +25,7 @@ TAdressenHauptFormular::TAdressenHauptFormular(TFensterliste& fensterliste, TAdr
     setWindowTitle(QStringLiteral("Adressverwaltung"));
     adressen_.setBesitzer(this);
     Benutzer = &anwender_;
+    LetzterEintrag = TLetzteNummer::Adressen;
     Hauptmenue_Eintraege->setTitle(QStringLiteral("&Adressen"));
 
     // "Ändern" opens one of the form's four sheets.
@@ -90,11 +91,6 @@ QString TAdressenHauptFormular::Spitzname(int nummer) {
 }
 
 void TAdressenHauptFormular::ListeFuellen() {
-    std::int32_t& letzte = anwender_.AktuellerAnwender().LetzteNummer(TLetzteNummer::Adressen);
-    if (letzte != -1) {
-        Wiederfinden = letzte;
-        letzte = -1;
-    }
     adressen_.Laden();
     for (int i = 0; i < adressen_.Anzahl(); ++i) {
         const TAdresse& a = adressen_.Eintrag(i);
@@ -260,12 +256,12 @@ void TAdressenHauptFormular::Auswaehlen() {
 }
 
 void TAdressenHauptFormular::AusgeblendeteUmschalten() {
-    TAnwenderI& ich = anwender_.AktuellerAnwender();
-    ich.AusgeblendeteAdressen = ich.AusgeblendeteAdressen ? 0 : 1;
-    Ansicht_Ausgeblendete->setChecked(ich.AusgeblendeteAdressen != 0);
-    ListeAktualisieren();
-    if (const TStatus st = anwender_.AktuellenSpeichern(); !st)
-        Fehler(st.text());
+    AnsichtAendern(
+        [](TAnwenderI& ich) { ich.AusgeblendeteAdressen = ich.AusgeblendeteAdressen ? 0 : 1; });
+}
+
+void TAdressenHauptFormular::AnsichtZeigen() {
+    Ansicht_Ausgeblendete->setChecked(anwender_.AktuellerAnwender().AusgeblendeteAdressen != 0);
 }
 
 void TAdressenHauptFormular::Importieren() {
@@ -292,8 +288,6 @@ void TAdressenHauptFormular::Importieren() {
 }
 
 bool TAdressenHauptFormular::DarfSchliessen() {
-    if (const std::int32_t nummer = GewaehlteNummer(); nummer >= 0)
-        anwender_.AktuellerAnwender().LetzteNummer(TLetzteNummer::Adressen) = nummer;
     if (ModalResult() != 1)
         setModalResult(2);
     return TbListenFormular::DarfSchliessen();

@@ -50,6 +50,7 @@ public:
     void AusgeblendeteUmschalten();
 
 protected:
+    void AnsichtZeigen() override;
     bool DarfSchliessen() override;
 
 private:

@@ -22,6 +22,7 @@ TAuftraegeHauptFormular::TAuftraegeHauptFormular(TFensterliste& fensterliste, TA
     setObjectName(QStringLiteral("AuftraegeHauptFormular"));
     setWindowTitle(QStringLiteral("Reparaturaufträge"));
     Benutzer = &anwender_;
+    LetzterEintrag = TLetzteNummer::Auftraege;
     akKopieren->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_N));
 
     Eintraege_Positionstext =
@@ -36,7 +37,7 @@ TAuftraegeHauptFormular::TAuftraegeHauptFormular(TFensterliste& fensterliste, TA
     for (int s = 0; s < TAuftrag::Statusanzahl; ++s) {
         const QByteArray name = "Ansicht_Status_" + QByteArray::number(s);
         Ansicht_Status[s] = NeueAktion(name.constData(), TAuftrag::StatusText(s), {}, [this, s] {
-            Umschalten(
+            AnsichtAendern(
                 [s](TAnwenderI& u) { u.AuftraegeStatusFilter = static_cast<std::uint8_t>(s); });
         });
         Ansicht_Status[s]->setCheckable(true);
@@ -45,12 +46,12 @@ TAuftraegeHauptFormular::TAuftraegeHauptFormular(TFensterliste& fensterliste, TA
     }
     Ansicht_NurGarantie =
         NeueAktion("Ansicht_NurGarantie", QStringLiteral("nur &Garantieaufträge"), {}, [this] {
-            Umschalten(
+            AnsichtAendern(
                 [](TAnwenderI& u) { u.AuftraegeNurGarantie = u.AuftraegeNurGarantie ? 0 : 1; });
         });
     Ansicht_FertigeAusblenden = NeueAktion(
         "Ansicht_FertigeAusblenden", QStringLiteral("Fertige Aufträge ausblenden"), {}, [this] {
-            Umschalten(
+            AnsichtAendern(
                 [](TAnwenderI& u) { u.AuftraegeErledigteAus = u.AuftraegeErledigteAus ? 0 : 1; });
         });
     for (QAction* a : {Ansicht_NurGarantie, Ansicht_FertigeAusblenden}) {
@@ -60,24 +61,24 @@ TAuftraegeHauptFormular::TAuftraegeHauptFormular(TFensterliste& fensterliste, TA
     Ansicht_Kalenderwoche->setVisible(true);
     Ansicht_Kalenderwoche->setEnabled(true);
     Verbinden(Ansicht_Kalenderwoche, [this] {
-        Umschalten(
+        AnsichtAendern(
             [](TAnwenderI& u) { u.AuftraegeKalenderwoche = u.AuftraegeKalenderwoche ? 0 : 1; });
     });
-    HakenSetzen();
-    SpaltenEinrichten();
+    AnsichtZeigen();
 }
 
 QString TAuftraegeHauptFormular::Spitzname(int nummer) {
     return anwender_.AnwenderMitNummer(nummer).Spitzname.text();
 }
 
-void TAuftraegeHauptFormular::HakenSetzen() {
+void TAuftraegeHauptFormular::AnsichtZeigen() {
     const TAnwenderI& ich = anwender_.AktuellerAnwender();
     for (int s = 0; s < TAuftrag::Statusanzahl; ++s)
         Ansicht_Status[s]->setChecked(ich.AuftraegeStatusFilter == s);
     Ansicht_NurGarantie->setChecked(ich.AuftraegeNurGarantie != 0);
     Ansicht_FertigeAusblenden->setChecked(ich.AuftraegeErledigteAus != 0);
     Ansicht_Kalenderwoche->setChecked(ich.AuftraegeKalenderwoche != 0);
+    SpaltenEinrichten();
 }
 
 void TAuftraegeHauptFormular::SpaltenEinrichten() {
@@ -92,51 +93,24 @@ void TAuftraegeHauptFormular::SpaltenEinrichten() {
         liEintraege->resizeColumnToContents(s);
 }
 
-void TAuftraegeHauptFormular::Umschalten(const std::function<void(TAnwenderI&)>& aendern) {
-    aendern(anwender_.AktuellerAnwender());
-    HakenSetzen();
-    SpaltenEinrichten();
-    ListeAktualisieren();
-    if (const TStatus st = anwender_.AktuellenSpeichern(); !st)
-        Fehler(st.text());
-}
-
 void TAuftraegeHauptFormular::ListeFuellen() {
-    TAnwenderI& ich = anwender_.AktuellerAnwender();
-    std::int32_t& letzte = ich.LetzteNummer(TLetzteNummer::Auftraege);
-    if (letzte != -1) {
-        Wiederfinden = letzte;
-        letzte = -1;
-    }
+    const TAnwenderI& ich = anwender_.AktuellerAnwender();
     auftraege_.Laden();
     const bool woche = ich.AuftraegeKalenderwoche != 0;
     // Made once per fill: a list of 100,000 orders has only ten status texts.
     QString stati[TAuftrag::Statusanzahl];
     for (int s = 0; s < TAuftrag::Statusanzahl; ++s)
         stati[s] = TAuftrag::StatusText(s);
-    const auto zweistellig = [](int z, char* p) {
-        z = std::abs(z); // a damaged date may lie before the year 0
-        p[0] = static_cast<char>('0' + z / 10 % 10);
-        p[1] = static_cast<char>('0' + z % 10);
-    };
     for (int i = 0; i < auftraege_.Anzahl(); ++i) {
         const TAuftrag& a = auftraege_.Eintrag(i);
         const QDate eingang = Datum::zuDatum(a.Eingangsdatum);
         QStringList zeile{a.Textlaenge > 0 ? QStringLiteral("$") : QStringLiteral(" ")};
         zeile.reserve(woche ? 7 : 6);
-        if (woche) {
-            char kw[2];
-            zweistellig(eingang.weekNumber(), kw);
-            zeile << QString::fromLatin1(kw, 2);
-        }
-        // "dd.mm.yy"
-        char datum[8] = {0, 0, '.', 0, 0, '.', 0, 0};
-        zweistellig(eingang.day(), datum);
-        zweistellig(eingang.month(), datum + 3);
-        zweistellig(eingang.year() % 100, datum + 6);
+        if (woche)
+            zeile << Datum::Listenwoche(eingang);
         zeile << a.Kunde.text() << a.Geraet.text() << a.Kurzbeschreibung.text()
               << (a.Status < TAuftrag::Statusanzahl ? stati[a.Status] : QString())
-              << (eingang.isValid() ? QString::fromLatin1(datum, 8) : QString());
+              << Datum::Listendatum(eingang);
         ZeileHinzufuegen(a.Nummer, zeile);
     }
 }
@@ -216,30 +190,17 @@ void TAuftraegeHauptFormular::EintragNeu() {
         Fehler(QStringLiteral("Die Adressverwaltung ist an diesem Arbeitsplatz nicht verfügbar."));
         return;
     }
-    TAuftrag& a = auftraege_.Neu();
-    Neuanlage(a);
-    const std::int32_t nummer = a.Nummer;
-    auto gewaehlt = std::make_shared<std::int32_t>(-1);
-    const auto verwerfen = [this, nummer] {
-        // The locked record stays in the file until the next reorganisation.
-        if (const int j = auftraege_.IndexVon(nummer); j >= 0 && j == auftraege_.LetzterIndex())
-            auftraege_.LetztenEntfernen();
-    };
-    TGrundformular* auswahl = dienste_.adressauswahl([gewaehlt](std::int32_t n) { *gewaehlt = n; });
-    if (!auswahl || !KindOeffnen(auswahl, [this, nummer, gewaehlt, verwerfen] {
-            const auto adresse = *gewaehlt >= 0 ? dienste_.adresse(*gewaehlt) : std::nullopt;
-            const int j = auftraege_.IndexVon(nummer);
-            if (!adresse || j < 0) {
-                verwerfen();
-                ListeAktualisieren();
-                return;
-            }
-            TAuftrag& neu = auftraege_.Eintrag(j);
-            neu.Kunde.setzen(adresse->first.left(50));
-            neu.Ort.setzen(adresse->second.left(50));
-            FormularOeffnen(nummer, true);
-        }))
-        verwerfen();
+    NeuMitAdresse(
+        auftraege_, dienste_.adressauswahl, [this](TAuftrag& a) { Neuanlage(a); },
+        [this](TAuftrag& a, std::int32_t adresse) {
+            const auto gefunden = dienste_.adresse(adresse);
+            if (!gefunden)
+                return false;
+            a.Kunde.setzen(gefunden->first.left(50));
+            a.Ort.setzen(gefunden->second.left(50));
+            return true;
+        },
+        [this](std::int32_t nummer) { FormularOeffnen(nummer, true); });
 }
 
 void TAuftraegeHauptFormular::EintragKopieren() {
@@ -283,10 +244,4 @@ void TAuftraegeHauptFormular::Positionstext() {
     }
     QGuiApplication::clipboard()->setText(TAuftraege::Positionstext(auftraege_.Eintrag(i)));
     Information(QStringLiteral("Positionstext wurde in die Zwischenablage kopiert."));
-}
-
-bool TAuftraegeHauptFormular::DarfSchliessen() {
-    if (const std::int32_t nummer = GewaehlteNummer(); nummer >= 0)
-        anwender_.AktuellerAnwender().LetzteNummer(TLetzteNummer::Auftraege) = nummer;
-    return TbListenFormular::DarfSchliessen();
 }

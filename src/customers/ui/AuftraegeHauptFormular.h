@@ -15,7 +15,7 @@ class TAnwenderI;
 struct TAuftraegeDienste {
     // The address list in pick mode, opened as a child; `gewaehlt` gets the number of
     // the address the user picked. Nothing when addresses cannot be picked here.
-    std::function<TGrundformular*(std::function<void(std::int32_t nummer)> gewaehlt)> adressauswahl;
+    TbListenFormular::TAdressauswahl adressauswahl;
     // The picked address's search term and town, read anew; nothing when it is gone.
     std::function<std::optional<std::pair<QString, QString>>(std::int32_t nummer)> adresse;
     std::function<QDateTime()> jetzt = [] { return QDateTime::currentDateTime(); };
@@ -42,12 +42,10 @@ public:
     void Positionstext();
 
 protected:
-    bool DarfSchliessen() override;
+    void AnsichtZeigen() override;
 
 private:
     void FormularOeffnen(std::int32_t nummer, bool neu);
-    void Umschalten(const std::function<void(TAnwenderI&)>& aendern);
-    void HakenSetzen();
     void SpaltenEinrichten();
     QString Spitzname(int nummer);
     void Neuanlage(TAuftrag& a);

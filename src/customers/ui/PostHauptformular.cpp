@@ -14,7 +14,6 @@
 #include <QLabel>
 #include <QMenu>
 #include <QTreeView>
-#include <cstdlib>
 
 namespace {
 
@@ -30,6 +29,7 @@ TPostHauptformular::TPostHauptformular(TFensterliste& fensterliste, TSendungen& 
     setObjectName(QStringLiteral("PostHauptformular"));
     setWindowTitle(QStringLiteral("Postausgang"));
     Benutzer = &anwender_;
+    LetzterEintrag = TLetzteNummer::Post;
     akKopieren->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_N));
 
     Eintraege_Wegschicken =
@@ -65,7 +65,8 @@ TPostHauptformular::TPostHauptformular(TFensterliste& fensterliste, TSendungen& 
     for (int s = 0; s < TSendung::Statusanzahl; ++s) {
         const QByteArray name = "Ansicht_Status_" + QByteArray::number(s);
         Ansicht_Status[s] = NeueAktion(name.constData(), TSendung::StatusText(s), {}, [this, s] {
-            Umschalten([s](TAnwenderI& u) { u.PostStatusFilter = static_cast<std::uint8_t>(s); });
+            AnsichtAendern(
+                [s](TAnwenderI& u) { u.PostStatusFilter = static_cast<std::uint8_t>(s); });
         });
         Ansicht_Status[s]->setCheckable(true);
         gruppe->addAction(Ansicht_Status[s]);
@@ -74,21 +75,21 @@ TPostHauptformular::TPostHauptformular(TFensterliste& fensterliste, TSendungen& 
     Ansicht_Kalenderwoche->setVisible(true);
     Ansicht_Kalenderwoche->setEnabled(true);
     Verbinden(Ansicht_Kalenderwoche, [this] {
-        Umschalten([](TAnwenderI& u) { u.PostKalenderwoche = u.PostKalenderwoche ? 0 : 1; });
+        AnsichtAendern([](TAnwenderI& u) { u.PostKalenderwoche = u.PostKalenderwoche ? 0 : 1; });
     });
-    HakenSetzen();
-    SpaltenEinrichten();
+    AnsichtZeigen();
 }
 
 QString TPostHauptformular::Spitzname(int nummer) {
     return anwender_.AnwenderMitNummer(nummer).Spitzname.text();
 }
 
-void TPostHauptformular::HakenSetzen() {
+void TPostHauptformular::AnsichtZeigen() {
     const TAnwenderI& ich = anwender_.AktuellerAnwender();
     for (int s = 0; s < TSendung::Statusanzahl; ++s)
         Ansicht_Status[s]->setChecked(ich.PostStatusFilter == s);
     Ansicht_Kalenderwoche->setChecked(ich.PostKalenderwoche != 0);
+    SpaltenEinrichten();
 }
 
 void TPostHauptformular::SpaltenEinrichten() {
@@ -102,49 +103,22 @@ void TPostHauptformular::SpaltenEinrichten() {
         liEintraege->resizeColumnToContents(s);
 }
 
-void TPostHauptformular::Umschalten(const std::function<void(TAnwenderI&)>& aendern) {
-    aendern(anwender_.AktuellerAnwender());
-    HakenSetzen();
-    SpaltenEinrichten();
-    ListeAktualisieren();
-    if (const TStatus st = anwender_.AktuellenSpeichern(); !st)
-        Fehler(st.text());
-}
-
 void TPostHauptformular::ListeFuellen() {
-    TAnwenderI& ich = anwender_.AktuellerAnwender();
-    std::int32_t& letzte = ich.LetzteNummer(TLetzteNummer::Post);
-    if (letzte != -1) {
-        Wiederfinden = letzte;
-        letzte = -1;
-    }
+    const TAnwenderI& ich = anwender_.AktuellerAnwender();
     post_.Laden();
     const bool woche = ich.PostKalenderwoche != 0;
     // Made once per fill: a list of 100,000 items has only sixteen kinds.
     QString arten[TSendung::Artanzahl];
     for (int a = 0; a < TSendung::Artanzahl; ++a)
         arten[a] = TSendung::ArtText(a);
-    const auto zweistellig = [](int z, char* p) {
-        z = std::abs(z); // a damaged date may lie before the year 0
-        p[0] = static_cast<char>('0' + z / 10 % 10);
-        p[1] = static_cast<char>('0' + z % 10);
-    };
     for (int i = 0; i < post_.Anzahl(); ++i) {
         const TSendung& s = post_.Eintrag(i);
         const QDate versand = Datum::zuDatum(s.Versanddatum);
         QStringList zeile{s.Textlaenge > 0 ? QStringLiteral("$") : QStringLiteral(" ")};
         zeile.reserve(woche ? 6 : 5);
-        if (woche) {
-            char kw[2];
-            zweistellig(versand.weekNumber(), kw);
-            zeile << QString::fromLatin1(kw, 2);
-        }
-        char datum[8] = {0, 0, '.', 0, 0, '.', 0, 0};
-        zweistellig(versand.day(), datum);
-        zweistellig(versand.month(), datum + 3);
-        zweistellig(versand.year() % 100, datum + 6);
-        zeile << (versand.isValid() ? QString::fromLatin1(datum, 8) : QString())
-              << s.Empfaenger.text() << s.Inhalt.text()
+        if (woche)
+            zeile << Datum::Listenwoche(versand);
+        zeile << Datum::Listendatum(versand) << s.Empfaenger.text() << s.Inhalt.text()
               << (s.Postart < TSendung::Artanzahl ? arten[s.Postart] : QString());
         ZeileHinzufuegen(s.Nummer, zeile);
     }
@@ -242,32 +216,19 @@ void TPostHauptformular::EintragNeu() {
         Fehler(QStringLiteral("Die Adressverwaltung ist an diesem Arbeitsplatz nicht verfügbar."));
         return;
     }
-    TSendung& s = post_.Neu();
-    Neuanlage(s);
-    const std::int32_t nummer = s.Nummer;
-    auto gewaehlt = std::make_shared<std::int32_t>(-1);
-    const auto verwerfen = [this, nummer] {
-        // The locked record stays in the file until the next reorganisation.
-        if (const int j = post_.IndexVon(nummer); j >= 0 && j == post_.LetzterIndex())
-            post_.LetztenEntfernen();
-    };
-    TGrundformular* auswahl = dienste_.adressauswahl([gewaehlt](std::int32_t n) { *gewaehlt = n; });
-    if (!auswahl || !KindOeffnen(auswahl, [this, nummer, gewaehlt, verwerfen] {
-            const auto adresse = *gewaehlt >= 0 ? dienste_.adresse(*gewaehlt) : std::nullopt;
-            const int j = post_.IndexVon(nummer);
-            if (!adresse || j < 0) {
-                verwerfen();
-                ListeAktualisieren();
-                return;
-            }
-            TSendung& neu = post_.Eintrag(j);
-            neu.Adresse = adresse->Nummer;
-            neu.Empfaenger = adresse->Suchbegriff;
-            neu.Anrede = adresse->Anrede;
-            neu.Ort = adresse->Ort;
-            FormularOeffnen(nummer, true);
-        }))
-        verwerfen();
+    NeuMitAdresse(
+        post_, dienste_.adressauswahl, [this](TSendung& s) { Neuanlage(s); },
+        [this](TSendung& s, std::int32_t adresse) {
+            const auto gefunden = dienste_.adresse(adresse);
+            if (!gefunden)
+                return false;
+            s.Adresse = gefunden->Nummer;
+            s.Empfaenger = gefunden->Suchbegriff;
+            s.Anrede = gefunden->Anrede;
+            s.Ort = gefunden->Ort;
+            return true;
+        },
+        [this](std::int32_t nummer) { FormularOeffnen(nummer, true); });
 }
 
 void TPostHauptformular::EintragKopieren() {
@@ -470,10 +431,4 @@ void TPostHauptformular::PostzettelAlsPdf() {
     }
     Information(QStringLiteral("Der Postzettel steht in \"%1\".").arg(datei));
     ListeAktualisieren();
-}
-
-bool TPostHauptformular::DarfSchliessen() {
-    if (const std::int32_t nummer = GewaehlteNummer(); nummer >= 0)
-        anwender_.AktuellerAnwender().LetzteNummer(TLetzteNummer::Post) = nummer;
-    return TbListenFormular::DarfSchliessen();
 }

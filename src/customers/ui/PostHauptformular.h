@@ -21,7 +21,7 @@ class TAnwenderI;
 struct TPostDienste {
     // The address list in pick mode, opened as a child; `gewaehlt` gets the number of
     // the address the user picked. Nothing when addresses cannot be picked here.
-    std::function<TGrundformular*(std::function<void(std::int32_t nummer)> gewaehlt)> adressauswahl;
+    TbListenFormular::TAdressauswahl adressauswahl;
     // The address with this number, read anew, hidden ones included; nothing when it is gone.
     std::function<std::optional<TAdresse>(std::int32_t nummer)> adresse;
     // The tenant's outgoing mail account; nothing when mail is not set up here.
@@ -67,12 +67,10 @@ public:
     TDruckliste Postzettel();
 
 protected:
-    bool DarfSchliessen() override;
+    void AnsichtZeigen() override;
 
 private:
     void FormularOeffnen(std::int32_t nummer, bool neu, bool nummernModus = false);
-    void Umschalten(const std::function<void(TAnwenderI&)>& aendern);
-    void HakenSetzen();
     void SpaltenEinrichten();
     QString Spitzname(int nummer);
     void Neuanlage(TSendung& s);

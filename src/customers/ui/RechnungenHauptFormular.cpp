@@ -21,6 +21,7 @@ TRechnungenHauptFormular::TRechnungenHauptFormular(TFensterliste& fensterliste,
     setWindowTitle(QStringLiteral("Rechnungsjournal"));
     rechnungen_.setBesitzer(this);
     Benutzer = &anwender_;
+    LetzterEintrag = TLetzteNummer::Rechnungen;
     Hauptmenue_Eintraege->setTitle(QStringLiteral("&Rechnungen"));
 
     Eintraege_Bezahlen = NeueAktion("Eintraege_Bezahlen", QStringLiteral("&Bezahlen..."),
@@ -53,20 +54,22 @@ QString TRechnungenHauptFormular::Spitzname(int nummer) {
 }
 
 void TRechnungenHauptFormular::Umschalten(std::uint8_t AnwenderSatz::*wert) {
-    TAnwenderI& ich = anwender_.AktuellerAnwender();
-    ich.*wert = ich.*wert ? 0 : 1;
+    AnsichtAendern([wert](TAnwenderI& ich) { ich.*wert = ich.*wert ? 0 : 1; });
+}
+
+void TRechnungenHauptFormular::AnsichtZeigen() {
+    const TAnwenderI& ich = anwender_.AktuellerAnwender();
     Ansicht_NurFaellige->setChecked(ich.RechnungenNurFaellige != 0);
     Ansicht_Kalenderwoche->setChecked(ich.RechnungenKalenderwoche != 0);
-    if (wert == &AnwenderSatz::RechnungenKalenderwoche)
+    // The columns change only with the week column; the others keep their widths.
+    if (spaltenMitWoche_ != (ich.RechnungenKalenderwoche != 0))
         SpaltenEinrichten();
-    ListeAktualisieren();
-    if (const TStatus st = anwender_.AktuellenSpeichern(); !st)
-        Fehler(st.text());
 }
 
 void TRechnungenHauptFormular::SpaltenEinrichten() {
     QStringList titel{QStringLiteral("  ")};
-    if (anwender_.AktuellerAnwender().RechnungenKalenderwoche)
+    spaltenMitWoche_ = anwender_.AktuellerAnwender().RechnungenKalenderwoche != 0;
+    if (spaltenMitWoche_)
         titel << QStringLiteral(" KW ");
     titel << QStringLiteral("Empfänger") << QStringLiteral("Betrag") << QStringLiteral("fällig am")
           << QStringLiteral("Re-Nummer");
@@ -77,11 +80,6 @@ void TRechnungenHauptFormular::SpaltenEinrichten() {
 
 void TRechnungenHauptFormular::ListeFuellen() {
     TAnwenderI& ich = anwender_.AktuellerAnwender();
-    std::int32_t& letzte = ich.LetzteNummer(TLetzteNummer::Rechnungen);
-    if (letzte != -1) {
-        Wiederfinden = letzte;
-        letzte = -1;
-    }
     const bool woche = ich.RechnungenKalenderwoche != 0;
 
     rechnungen_.Laden();
@@ -268,8 +266,6 @@ void TRechnungenHauptFormular::Bezahlen() {
 }
 
 bool TRechnungenHauptFormular::DarfSchliessen() {
-    if (const std::int32_t nummer = GewaehlteNummer(); nummer >= 0)
-        anwender_.AktuellerAnwender().LetzteNummer(TLetzteNummer::Rechnungen) = nummer;
     if (ModalResult() != 1)
         setModalResult(2);
     return TbListenFormular::DarfSchliessen();

@@ -42,6 +42,7 @@ public:
     void Bezahlen();
 
 protected:
+    void AnsichtZeigen() override;
     bool DarfSchliessen() override;
 
 private:
@@ -61,4 +62,5 @@ private:
     TNotizen& notizen_;
     TAnwender& anwender_;
     TRechnungenDienste dienste_;
+    bool spaltenMitWoche_ = false;
 };

@@ -152,12 +152,26 @@ void TbListenFormular::mitEintrag(const std::function<void()>& tun) {
 }
 
 bool TbListenFormular::DarfSchliessen() {
+    if (Benutzer && LetzterEintrag) {
+        if (const std::int32_t nummer = GewaehlteNummer(); nummer >= 0)
+            Benutzer->AktuellerAnwender().LetzteNummer(*LetzterEintrag) = nummer;
+    }
     if (Benutzer) {
         const TStatus st = Benutzer->AktuellenSpeichern();
         if (!st)
             Fehler(st.text());
     }
     return true;
+}
+
+void TbListenFormular::AnsichtAendern(const std::function<void(TAnwenderI&)>& aendern) {
+    if (!Benutzer)
+        return;
+    aendern(Benutzer->AktuellerAnwender());
+    AnsichtZeigen();
+    ListeAktualisieren();
+    if (const TStatus st = Benutzer->AktuellenSpeichern(); !st)
+        Fehler(st.text());
 }
 
 void TbListenFormular::SpaltenSetzen(const QStringList& titel) {
@@ -188,6 +202,13 @@ void TbListenFormular::ListeAktualisieren() {
     const int gerollt = liEintraege->verticalScrollBar()->value();
     const std::int32_t vorher = GewaehlteNummer();
 
+    if (Benutzer && LetzterEintrag) {
+        std::int32_t& letzte = Benutzer->AktuellerAnwender().LetzteNummer(*LetzterEintrag);
+        if (letzte != -1) {
+            Wiederfinden = letzte;
+            letzte = -1;
+        }
+    }
     modell_.FuellenBeginnen();
     try {
         ListeFuellen();

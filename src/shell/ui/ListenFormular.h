@@ -8,9 +8,12 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 class QLabel;
 class TAnwender;
+class TAnwenderI;
+enum class TLetzteNummer;
 class QTimer;
 class QToolBar;
 class QTreeView;
@@ -49,6 +52,14 @@ public:
     // The signed-in user's store: his own settings (views, last records) are saved when
     // the window closes. Nothing is saved without one.
     TAnwender* Benutzer = nullptr;
+    // Where the user record keeps this register's record that was selected when he last
+    // closed the window: the next fill selects it again (once), closing stores it.
+    std::optional<TLetzteNummer> LetzterEintrag;
+
+    // A change of the user's view settings of this window (filters, the calendar-week
+    // column): made, shown at once through `AnsichtZeigen`, the list filled anew, and the
+    // user record saved, so that his other workstations open the window the same way.
+    void AnsichtAendern(const std::function<void(TAnwenderI&)>& aendern);
 
     void ListeAktualisieren();
     // The end of a quick change under the record's lock (hide, delete, mark): when it
@@ -85,6 +96,21 @@ public:
     void Bearbeiten(Store& store, std::int32_t nummer, bool neu, Formularmacher formular,
                     TBearbeitungsschritte<typename Store::Element> schritte = {});
 
+    // The first step of a new record that belongs to an address: `Neu` in `store`,
+    // `vorbelegen` on the new item, then the address list that `auswahl` opens as a
+    // child. Once an address is picked, `uebernehmen` fills the item from it (false: the
+    // address is gone) and `formular` opens the form for the item's number. Picking
+    // nothing takes the item out of the list again; its locked record stays in the file
+    // until the next reorganisation.
+    using TAdressauswahl =
+        std::function<TGrundformular*(std::function<void(std::int32_t adresse)> gewaehlt)>;
+    template <class Store>
+    void
+    NeuMitAdresse(Store& store, const TAdressauswahl& auswahl,
+                  const std::function<void(typename Store::Element&)>& vorbelegen,
+                  std::function<bool(typename Store::Element&, std::int32_t adresse)> uebernehmen,
+                  std::function<void(std::int32_t nummer)> formular);
+
     // Slots of the modules. Change, copy and delete are not called on an empty list
     // (the base plays the error sound instead).
     virtual void ListeFuellen() {}
@@ -98,6 +124,8 @@ public:
     virtual void akLoeschenExecute();
 
 protected:
+    // After a change of the view settings: the view menu's check marks and the columns.
+    virtual void AnsichtZeigen() {}
     bool DarfSchliessen() override;
     void showEvent(QShowEvent* e) override;
     bool eventFilter(QObject* o, QEvent* e) override;
@@ -153,4 +181,35 @@ void TbListenFormular::Bearbeiten(Store& store, std::int32_t nummer, bool neu,
         if (gespeichert)
             NummerWaehlen(kopie->satz.Nummer);
     });
+}
+
+template <class Store>
+void TbListenFormular::NeuMitAdresse(
+    Store& store, const TAdressauswahl& auswahl,
+    const std::function<void(typename Store::Element&)>& vorbelegen,
+    std::function<bool(typename Store::Element&, std::int32_t adresse)> uebernehmen,
+    std::function<void(std::int32_t nummer)> formular) {
+    auto& neu = store.Neu();
+    if (vorbelegen)
+        vorbelegen(neu);
+    const std::int32_t nummer = neu.Nummer;
+    auto gewaehlt = std::make_shared<std::int32_t>(-1);
+    const auto verwerfen = [&store, nummer] {
+        if (const int j = store.IndexVon(nummer); j >= 0 && j == store.LetzterIndex())
+            store.LetztenEntfernen();
+    };
+    TGrundformular* liste =
+        auswahl ? auswahl([gewaehlt](std::int32_t n) { *gewaehlt = n; }) : nullptr;
+    if (!liste ||
+        !KindOeffnen(liste, [this, &store, nummer, gewaehlt, verwerfen,
+                             uebernehmen = std::move(uebernehmen), formular = std::move(formular)] {
+            const int j = store.IndexVon(nummer);
+            if (*gewaehlt < 0 || j < 0 || !uebernehmen(store.Eintrag(j), *gewaehlt)) {
+                verwerfen();
+                ListeAktualisieren();
+                return;
+            }
+            formular(nummer);
+        }))
+        verwerfen();
 }
