@@ -48,6 +48,8 @@ TEST(Admin, PruefenGesunderUndFrischerVerzeichnisse) {
                      "Termine_004: nicht vorhanden (wird beim ersten Öffnen angelegt)\n"
                      "Auftraege_008: nicht vorhanden (wird beim ersten Öffnen angelegt)\n"
                      "Rechnungen_007: nicht vorhanden (wird beim ersten Öffnen angelegt)\n"
+                     "Arbeitszeiten_001: nicht vorhanden (wird beim ersten Öffnen angelegt)\n"
+                     "Arbeitszeiten_g_001: nicht vorhanden (wird beim ersten Öffnen angelegt)\n"
                      "Vorlagen_003: nicht vorhanden (wird beim ersten Öffnen angelegt)\n");
 }
 
