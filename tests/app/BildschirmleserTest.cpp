@@ -1,8 +1,8 @@
 // The whole program under the real screen reader: what Orca says when the user arrives
 // in a list. Entering the sign-in, the main window and the notes window must name the
 // selected row at once, not only the list ("tree"); so must coming back to a list when
-// a form or window over it closes, moving the calendar to another week, and the
-// address book.
+// a form or window over it closes, moving the calendar to another week, the address
+// book and the administrator's working-time list.
 // tests/hilfe/orca_listen.py runs Xvfb, a private D-Bus session, AT-SPI, Orca and the program,
 // sends the keys and reports the speech.
 
@@ -13,6 +13,7 @@
 #include "shell/Anwender.h"
 #include "shell/Festeinstellungen.h"
 #include "store/Datum.h"
+#include "worktime/Zeiten.h"
 
 #include <QDir>
 #include <QFile>
@@ -74,6 +75,7 @@ TEST(Bildschirmleser, NenntDieAktuelleZeileBeimBetretenJederListe) {
             a->Module[0] = 0;
             a->Module[1] = 1;
             a->Module[2] = 2;
+            a->Module[3] = 10;
             // The calendar opens on the week of 13 December 2026.
             a->TermineBereich = TTerminAnsicht::Woche;
             a->TermineVon = Datum::ausDatum(QDate(2026, 12, 13));
@@ -96,6 +98,17 @@ TEST(Bildschirmleser, NenntDieAktuelleZeileBeimBetretenJederListe) {
             a.Suchbegriff.setzen(QString::fromUtf8(name));
             a.Ort.setzen(QStringLiteral("Lüneburg"));
             ASSERT_TRUE(adressen.Speichern(adressen.LetzterIndex()));
+        }
+        // Working time: Anna, the first user, is an administrator and gets the list.
+        TZeitEintraege zeiten(u, {});
+        for (int tag : {2, 9}) {
+            TZeitEintrag& z = zeiten.Neu();
+            z.Mitarbeiter = 1;
+            z.Bearbeiter = 1;
+            z.Art = TZeitArt::Urlaub;
+            z.Anfangsdatum = Datum::ausDatum(QDate(2026, 3, tag));
+            z.Endedatum = z.Anfangsdatum + 4;
+            ASSERT_TRUE(zeiten.Speichern(zeiten.LetzterIndex()));
         }
         // One appointment of Anna's in that week, one in the next.
         TTermine termine(u, {});
@@ -127,6 +140,9 @@ TEST(Bildschirmleser, NenntDieAktuelleZeileBeimBetretenJederListe) {
         QStringLiteral("Escape@2"), // back in the main window
         QStringLiteral("a@2"),      // the address book
         QStringLiteral("Down@2"),   // the next address
+        QStringLiteral("Escape@2"), // back in the main window
+        QStringLiteral("i@2"),      // the working-time list
+        QStringLiteral("Down@2"),   // the next entry
         QStringLiteral("Escape@2"), // back in the main window
     };
     QStringList argumente = {QStringLiteral(TAVRION_QUELLE "/tests/hilfe/orca_listen.py"),
@@ -198,6 +214,8 @@ TEST(Bildschirmleser, NenntDieAktuelleZeileBeimBetretenJederListe) {
         {8, QStringLiteral("Betreff: Lieferung Braillezeile"), "eine Woche weiter"},
         {10, QStringLiteral("Suchbegriff: Albers, Kurt"), "Adressverwaltung geöffnet"},
         {11, QStringLiteral("Suchbegriff: Kühn, Erna"), "eine Adresse weiter"},
+        {13, QStringLiteral("Art: Urlaub, Datum: 02.03.2026"), "Arbeitszeit-Verwaltung geöffnet"},
+        {14, QStringLiteral("Art: Urlaub, Datum: 09.03.2026"), "ein Zeiteintrag weiter"},
     };
     for (const auto& e : erwartet) {
         EXPECT_TRUE(Sagt(lauf[e.schritt], e.zeile))
