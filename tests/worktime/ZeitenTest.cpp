@@ -6,6 +6,7 @@
 #include "store/Datum.h"
 #include "store/Windows1252.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <cstring>
 #include <gtest/gtest.h>
@@ -297,4 +298,18 @@ TEST(Zeiten, StempelnUeberNacht) {
     // Umstempeln decides by the open entry.
     EXPECT_EQ(z.Umstempeln(g, 5).meldung, offen);
     EXPECT_EQ(m.lesen("Arbeitszeiten_001.dat").size(), 2 * 72);
+}
+
+// Files that cannot be used: the stores say so in their own words and open nothing.
+TEST(Zeiten, DateiNichtZuOeffnen) {
+    TTestMandant m;
+    m.schreiben("Arbeitszeiten_001.dat", {}); // the remark file is missing
+    try {
+        TZeitEintraege z(m.umgebung, {});
+        FAIL() << "ohne Textdatei geöffnet";
+    } catch (const StoreFehler& f) {
+        EXPECT_EQ(f.text(), QStringLiteral("Zeit-Datei nicht gefunden oder gesperrt!"));
+    }
+    ASSERT_TRUE(QDir().mkpath(m.pfad(QStringLiteral("Arbeitszeiten_g_001.dat"))));
+    EXPECT_THROW(TZeitGrunddaten g(m.umgebung), StoreFehler);
 }
