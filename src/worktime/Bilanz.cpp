@@ -4,6 +4,7 @@
 
 #include <QLocale>
 #include <cmath>
+#include <unordered_map>
 
 namespace {
 
@@ -13,6 +14,21 @@ QDateTime Wanduhr(const QDate& tag, std::int64_t minuten, const QTimeZone& zone)
     const QDate d = tag.addDays(minuten / 1440);
     const int m = static_cast<int>(minuten % 1440);
     return QDateTime(d, QTime(m / 60, m % 60), zone);
+}
+
+// The zone's offset from UTC at the start of a day, remembered: a year's balance asks
+// for the same few hundred days again and again, and each answer costs a zone lookup.
+int OffsetAmTagesbeginn(const QDate& tag, const QTimeZone& zone) {
+    thread_local QByteArray gemerkteZone;
+    thread_local std::unordered_map<qint64, int> offsets;
+    if (gemerkteZone != zone.id()) {
+        gemerkteZone = zone.id();
+        offsets.clear();
+    }
+    const auto [it, neu] = offsets.try_emplace(tag.toJulianDay(), 0);
+    if (neu)
+        it->second = zone.offsetFromUtc(QDateTime(tag, QTime(0, 0), zone));
+    return it->second;
 }
 
 std::int64_t Zehntel(float tage) {
@@ -39,6 +55,11 @@ std::int64_t Arbeitsminuten(const ZeitEintragSatz& e, const QTimeZone& zone) {
     if (ende < anfang)
         ende += 1440;
     const QDate tag = Datum::zuDatum(std::floor(e.Anfangsdatum));
+    // No switch of the clocks between the start of the day and the start of the day
+    // after next: the wall clocks tell the duration as it is.
+    if (tag.isValid() &&
+        OffsetAmTagesbeginn(tag, zone) == OffsetAmTagesbeginn(tag.addDays(2), zone))
+        return ende - anfang;
     const QDateTime von = Wanduhr(tag, anfang, zone);
     const QDateTime bis = Wanduhr(tag, ende, zone);
     // A time typed into the hour the spring switch skips has no moment; the plain
