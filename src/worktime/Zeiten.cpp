@@ -217,71 +217,66 @@ TStempelergebnis TZeitEintraege::Umstempeln(const TZeitGrunddaten& grunddaten, i
 
 TStempelergebnis TZeitEintraege::Ein(const TZeitGrunddaten& grunddaten, int mitarbeiter,
                                      const QDateTime& jetzt) {
-    {
-        const QDate heute = jetzt.date();
-        if (grunddaten.GrunddatenSuchen(heute.year(), mitarbeiter) < 0)
-            return {false, FehlendeJahresdaten()};
-        if (ArbeitstagSuchen(mitarbeiter, heute) >= 0)
-            return {false, QStringLiteral("Für heute ist der Arbeitsbeginn bereits gespeichert!")};
-        if (const int offen = OffenerEintrag(mitarbeiter); offen >= 0)
-            return {false, NochEingestempelt(Eintrag(offen))};
-        TZeitEintrag& e = Neu();
-        e.Zeitstempel = Datum::ausZeitpunkt(jetzt);
-        e.Bearbeiter = static_cast<std::uint8_t>(mitarbeiter);
-        e.Mitarbeiter = static_cast<std::uint8_t>(mitarbeiter);
-        e.Art = TZeitArt::Arbeitszeit;
-        e.Anfangsdatum = Datum::ausDatum(heute);
-        e.Endedatum = 0;
-        e.Anfangszeit = Tagesbruchteil(Gerundet(jetzt.time()));
-        e.Endezeit = 0;
-        const std::int32_t nummer = e.Nummer;
-        const QString beginn = Uhrzeit(e.Anfangszeit);
-        if (const TStatus st = Speichern(LetzterIndex()); !st.ok())
-            return {false, st.text()};
-        return {true,
-                QStringLiteral("Eintrag für den Arbeitsbeginn um %1 gespeichert.").arg(beginn),
-                nummer};
-    }
+    const QDate heute = jetzt.date();
+    if (grunddaten.GrunddatenSuchen(heute.year(), mitarbeiter) < 0)
+        return {false, FehlendeJahresdaten()};
+    if (ArbeitstagSuchen(mitarbeiter, heute) >= 0)
+        return {false, QStringLiteral("Für heute ist der Arbeitsbeginn bereits gespeichert!")};
+    if (const int offen = OffenerEintrag(mitarbeiter); offen >= 0)
+        return {false, NochEingestempelt(Eintrag(offen))};
+    TZeitEintrag& e = Neu();
+    e.Zeitstempel = Datum::ausZeitpunkt(jetzt);
+    e.Bearbeiter = static_cast<std::uint8_t>(mitarbeiter);
+    e.Mitarbeiter = static_cast<std::uint8_t>(mitarbeiter);
+    e.Art = TZeitArt::Arbeitszeit;
+    e.Anfangsdatum = Datum::ausDatum(heute);
+    e.Endedatum = 0;
+    e.Anfangszeit = Tagesbruchteil(Gerundet(jetzt.time()));
+    e.Endezeit = 0;
+    const std::int32_t nummer = e.Nummer;
+    const QString beginn = Uhrzeit(e.Anfangszeit);
+    if (const TStatus st = Speichern(LetzterIndex()); !st.ok())
+        return {false, st.text()};
+    return {true, QStringLiteral("Eintrag für den Arbeitsbeginn um %1 gespeichert.").arg(beginn),
+            nummer};
 }
 
 TStempelergebnis TZeitEintraege::Aus(const TZeitGrunddaten& grunddaten, int mitarbeiter,
                                      const QDateTime& jetzt) {
-    {
-        const QDate heute = jetzt.date();
-        if (grunddaten.GrunddatenSuchen(heute.year(), mitarbeiter) < 0)
-            return {false, FehlendeJahresdaten()};
-        const QTime ende = Gerundet(jetzt.time());
-        const std::int64_t endeMinuten = ende.hour() * 60 + ende.minute();
-        int index = OffenerEintrag(mitarbeiter);
-        if (index >= 0) {
-            const TZeitEintrag& e = Eintrag(index);
-            const QDate tag = Datum::zuDatum(std::floor(e.Anfangsdatum));
-            const std::int64_t beginn = MinutenDesTages(e.Anfangszeit);
-            if (tag == heute) {
-                if (endeMinuten < beginn)
-                    return {false, VorDemBeginn(e)};
-            } else if (tag.addDays(1) != heute || endeMinuten >= beginn ||
-                       endeMinuten + 1440 - beginn > LaengsteSchicht) {
-                return {false, NochEingestempelt(e)};
-            }
-        } else {
-            index = ArbeitstagSuchen(mitarbeiter, heute);
-            if (index < 0)
-                return {false, QStringLiteral("Für den %1 gibt es keinen Eintrag für den "
-                                              "Arbeitsbeginn")
-                                   .arg(heute.toString(QStringLiteral("dd.MM.yyyy")))};
-            const TZeitEintrag& e = Eintrag(index);
-            if (endeMinuten < MinutenDesTages(e.Anfangszeit))
+    const QDate heute = jetzt.date();
+    if (grunddaten.GrunddatenSuchen(heute.year(), mitarbeiter) < 0)
+        return {false, FehlendeJahresdaten()};
+    const QTime ende = Gerundet(jetzt.time());
+    const std::int64_t endeMinuten = ende.hour() * 60 + ende.minute();
+    int index = OffenerEintrag(mitarbeiter);
+    if (index >= 0) {
+        const TZeitEintrag& e = Eintrag(index);
+        const QDate tag = Datum::zuDatum(std::floor(e.Anfangsdatum));
+        const std::int64_t beginn = MinutenDesTages(e.Anfangszeit);
+        if (tag == heute) {
+            if (endeMinuten < beginn)
                 return {false, VorDemBeginn(e)};
+        } else if (tag.addDays(1) != heute || endeMinuten >= beginn ||
+                   endeMinuten + 1440 - beginn > LaengsteSchicht) {
+            return {false, NochEingestempelt(e)};
         }
-        TZeitEintrag& e = Eintrag(index);
-        e.Endezeit = Tagesbruchteil(ende);
-        const std::int32_t nummer = e.Nummer;
-        if (const TStatus st = Speichern(index); !st.ok())
-            return {false, st.text()};
-        return {true,
-                QStringLiteral("Eintrag für den Feierabend um %1 gespeichert.")
-                    .arg(ende.toString(QStringLiteral("hh:mm"))),
-                nummer};
+    } else {
+        index = ArbeitstagSuchen(mitarbeiter, heute);
+        if (index < 0)
+            return {false, QStringLiteral("Für den %1 gibt es keinen Eintrag für den "
+                                          "Arbeitsbeginn")
+                               .arg(heute.toString(QStringLiteral("dd.MM.yyyy")))};
+        const TZeitEintrag& e = Eintrag(index);
+        if (endeMinuten < MinutenDesTages(e.Anfangszeit))
+            return {false, VorDemBeginn(e)};
     }
+    TZeitEintrag& e = Eintrag(index);
+    e.Endezeit = Tagesbruchteil(ende);
+    const std::int32_t nummer = e.Nummer;
+    if (const TStatus st = Speichern(index); !st.ok())
+        return {false, st.text()};
+    return {true,
+            QStringLiteral("Eintrag für den Feierabend um %1 gespeichert.")
+                .arg(ende.toString(QStringLiteral("hh:mm"))),
+            nummer};
 }
