@@ -36,6 +36,7 @@ QString hilfe() {
                           "  tavrion-admin termin DATENVERZEICHNIS --an N --beginn \"TT.MM.JJJJ "
                           "HH:MM\" [--ende \"TT.MM.JJJJ HH:MM\"] --betreff TEXT [--erinnerung]\n"
                           "  tavrion-admin adressen-import DATENVERZEICHNIS DATEI\n"
+                          "  tavrion-admin stempeln DATENVERZEICHNIS --anwender N\n"
                           "  tavrion-admin reorganisieren DATENVERZEICHNIS %2\n"
                           "  tavrion-admin mailtest DATENVERZEICHNIS --an ADRESSE "
                           "[--anhang DATEI]\n")
@@ -73,6 +74,8 @@ public:
             return TerminAnlegen(args_.mid(2), umgebung_, verzeichnis_, aufruf_);
         if (befehl == QLatin1String("adressen-import"))
             return AdressenImportieren(args_.mid(2), umgebung_, verzeichnis_, aufruf_);
+        if (befehl == QLatin1String("stempeln"))
+            return Stempeln(args_.mid(2), umgebung_, verzeichnis_, aufruf_);
         if (befehl == QLatin1String("mailtest"))
             return MailTesten(args_.mid(2), verzeichnis_, aufruf_);
         if (befehl == QLatin1String("reorganisieren") && args_.size() == 3)

@@ -38,3 +38,9 @@ int AdressenImportieren(const QStringList& argumente,
 // tavrion-admin mailtest DIR --an ADRESSE [--anhang DATEI]: a test mail with the settings
 // of "mandant.ini" in the root folder above DIR. Exit code 1 when it was not sent.
 int MailTesten(const QStringList& argumente, const QString& verzeichnis, TAdminAufruf& aufruf);
+
+// tavrion-admin stempeln DIR --anwender N: clocks user N out when he has a work entry
+// without an end, else in, through the same operation as the time clock, and prints
+// the resulting state. Exit code 1 when the clock refused.
+int Stempeln(const QStringList& argumente, const std::shared_ptr<TStoreUmgebung>& umgebung,
+             const QString& verzeichnis, TAdminAufruf& aufruf);

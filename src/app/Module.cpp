@@ -15,6 +15,8 @@
 #include "shell/ui/Anmeldung.h"
 #include "shell/ui/Meldungen.h"
 #include "store/Datei.h"
+#include "worktime/ui/ZeitEintraegeHauptFormular.h"
+#include "worktime/ui/ZeiterfassungFormular.h"
 
 namespace {
 
@@ -146,6 +148,22 @@ TGrundformular* rechnungsfenster(TProgramm& programm, THauptFormular& haupt) {
                                         *programm.notizen, *programm.anwender);
 }
 
+// Administrators keep everybody's working time; everybody else only clocks his own.
+TGrundformular* zeitfenster(TProgramm& programm, THauptFormular& haupt) {
+    TZeitDienste dienste;
+    dienste.umgebung = programm.umgebung;
+    dienste.anwenderWaehlen = [&programm](QWidget* eltern) {
+        return AnwenderWaehlen(eltern, *programm.anwender, false);
+    };
+    dienste.jahrWaehlen = [&programm](QWidget* eltern) {
+        return JahrErfragen(eltern, *programm.anwender, true);
+    };
+    if (programm.anwender->AktuellerAnwender().Admin != 0)
+        return new TZeitEintraegeHauptFormular(haupt.Fensterliste(), *programm.anwender,
+                                               std::move(dienste));
+    return new TZeiterfassungFormular(haupt.Fensterliste(), *programm.anwender, std::move(dienste));
+}
+
 } // namespace
 
 std::map<int, THauptFormular::TModulFabrik> Modulfenster(TProgramm& programm) {
@@ -167,6 +185,9 @@ std::map<int, THauptFormular::TModulFabrik> Modulfenster(TProgramm& programm) {
             break;
         case 7:
             oeffnen = auftragsfenster;
+            break;
+        case 10:
+            oeffnen = zeitfenster;
             break;
         case 11:
             oeffnen = rechnungsfenster;

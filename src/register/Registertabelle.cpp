@@ -16,6 +16,8 @@
 #include "shell/AnwenderRegister.h"
 #include "shell/Vorlagen.h"
 #include "shell/VorlagenRegister.h"
+#include "worktime/Zeiten.h"
+#include "worktime/ZeitenRegister.h"
 
 #include <algorithm>
 
@@ -117,6 +119,19 @@ std::vector<TRegistereintrag> tabelle() {
     rechnungen.modul = 11;
     rechnungen.reorganisieren = reorganisiert<TRechnungen>;
     t.push_back(std::move(rechnungen));
+
+    // The working time: each of its windows makes its own stores when it opens, so
+    // neither is made at the start.
+    TRegistereintrag zeiten;
+    zeiten.beschreibung = ZeitenRegister();
+    zeiten.modul = 10;
+    zeiten.reorganisieren = reorganisiert<TZeitEintraege>;
+    t.push_back(std::move(zeiten));
+    TRegistereintrag jahresdaten;
+    jahresdaten.beschreibung = JahresdatenRegister();
+    jahresdaten.modul = 10;
+    jahresdaten.reorganisieren = reorganisiert<TZeitGrunddaten>;
+    t.push_back(std::move(jahresdaten));
 
     TRegistereintrag vorlagen;
     vorlagen.beschreibung = VorlagenRegister();

@@ -34,6 +34,13 @@ QString Dateisystem::keineDateiText(const QString& pfad) {
         .arg(pfad);
 }
 
+unsigned Dateisystem::privateRechte(const QString& ordner) {
+    struct stat st {};
+    if (::stat(nativ(ordner).constData(), &st) == 0 && (st.st_mode & S_ISGID) != 0)
+        return TDatei::NeueDateiRechte;
+    return TDatei::PrivateDateiRechte;
+}
+
 TDatei::TDatei(TDatei&& o) noexcept
     : fd_(o.fd_), fehler_(o.fehler_), keineDatei_(o.keineDatei_), pfad_(std::move(o.pfad_)) {
     o.fd_ = -1;
@@ -58,6 +65,10 @@ TDatei::~TDatei() {
 }
 
 TDatei TDatei::versuchen(const QString& pfad, Modus modus) {
+    return versuchen(pfad, modus, NeueDateiRechte);
+}
+
+TDatei TDatei::versuchen(const QString& pfad, Modus modus, unsigned rechte) {
     TDatei d;
     d.pfad_ = pfad;
     // Non-blocking only for the open itself: a FIFO without a writer would otherwise
@@ -79,7 +90,7 @@ TDatei TDatei::versuchen(const QString& pfad, Modus modus) {
     do {
         if (modus == Modus::Anlegen) {
             // First as a new file, so that only the creator sets its permissions.
-            d.fd_ = ::open(nativ(pfad).constData(), flags | O_EXCL, NeueDateiRechte);
+            d.fd_ = ::open(nativ(pfad).constData(), flags | O_EXCL, rechte);
             neu = d.fd_ >= 0;
             if (d.fd_ < 0 && errno == EEXIST) {
                 d.fd_ = ::open(nativ(pfad).constData(), flags & ~O_CREAT);
@@ -110,7 +121,7 @@ TDatei TDatei::versuchen(const QString& pfad, Modus modus) {
     // The staff share the data directory through its group: every file is theirs to
     // read and write whatever this account's umask says, and nobody else's. The group
     // is the folder's own when it is set-group-ID; the system gives the file that.
-    if (neu && ::fchmod(d.fd_, NeueDateiRechte) != 0) {
+    if (neu && ::fchmod(d.fd_, rechte) != 0) {
         d.fehler_ = errno;
         ::close(d.fd_);
         d.fd_ = -1;

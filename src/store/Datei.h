@@ -27,6 +27,10 @@
 // |               |                  |                    | X    | reorganisation: from the   |
 // |               |                  |                    |      | read to the rename         |
 // | new record    | record file .dat | Anhaengen(): Basis | X    | Neu: size, write record    |
+// | check and     | record file .dat | Abgleich():        | X    | a register's own check     |
+// | write         |                  | Basis + 2^32       |      | that spans a read and its  |
+// |               |                  |                    |      | writes (time clock: open   |
+// |               |                  |                    |      | entry, then append/close)  |
 // | record n >= 1 | record file .dat | Satz(n): Basis + n | X    | Sperren, Speichern: read,  |
 // |               |                  |                    |      | compare, write             |
 // | texts         | memo file .txm   | Anhaengen()        | X    | TextAnhaengen: size, write |
@@ -67,6 +71,9 @@ public:
     static constexpr TSperrbereich Satz(std::int64_t nummer) { return {Basis + nummer, 1}; }
     static constexpr TSperrbereich Zaehlerplatz(int platz) { return Satz(std::int64_t{platz} + 1); }
     static constexpr TSperrbereich Anwesenheit() { return {Basis, 1}; }
+    // Past every record byte, so it never meets Alle(), Anhaengen() or Satz(n): a
+    // register holds it around its whole check-then-write and still uses those.
+    static constexpr TSperrbereich Abgleich() { return {Basis + Umfang, 1}; }
 
     constexpr std::int64_t pos() const { return pos_; }
     constexpr std::int64_t laenge() const { return laenge_; }
@@ -91,6 +98,8 @@ public:
     // What a file created by `Anlegen` may do: owner and group read and write, others
     // nothing (rw-rw----), set as it stands, not narrowed by the umask.
     static constexpr unsigned NeueDateiRechte = 0660;
+    // Files of personal data: their owner only (rw-------).
+    static constexpr unsigned PrivateDateiRechte = 0600;
 
     TDatei() = default;
     TDatei(TDatei&& o) noexcept;
@@ -103,6 +112,8 @@ public:
     // regular file is opened: a pipe, device or folder in its place would block the
     // open or every read, so it is refused (`keineDatei()`) without waiting on it.
     static TDatei versuchen(const QString& pfad, Modus modus);
+    // The same; a file that `Anlegen` creates gets `rechte` instead of NeueDateiRechte.
+    static TDatei versuchen(const QString& pfad, Modus modus, unsigned rechte);
     // Opens, retrying for up to `wartezeit` (a file server that is briefly away, a
     // file another program has just replaced). Throws NichtGefunden naming the file,
     // and at once Beschaedigt for something that is not a regular file.
@@ -168,4 +179,8 @@ void atomarSchreiben(const QString& pfad, const QByteArray& inhalt);
 QString systemFehler(int fehler);
 // The message for a path that names a folder, pipe or device instead of a file.
 QString keineDateiText(const QString& pfad);
+// The permissions for a new file of personal data in `ordner`: owner only, unless the
+// folder is set-group-ID, the sign that the staff share it through its group and every
+// workstation must open its files (then NeueDateiRechte).
+unsigned privateRechte(const QString& ordner);
 } // namespace Dateisystem

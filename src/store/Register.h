@@ -69,6 +69,9 @@ struct TRegisterArt {
     bool fremdeBehalten = false;
     // When the memo file cannot be used; empty: `fehlertext`.
     QString memofehlertext = {};
+    // Personal data: new files are readable by their owner only where the data
+    // directory allows it (Dateisystem::privateRechte).
+    bool privat = false;
 };
 
 // The one store machine.
@@ -268,6 +271,18 @@ public:
     // given twice) and is part of the register at once.
     Item& Neu();
 
+    // Runs `f` while this store holds the register's check lock (TSperrbereich::Abgleich)
+    // and answers what `f` answers. For a register's own rule that reads the file and
+    // then writes (a check, then `Neu` or `Speichern`): every workstation that runs its
+    // rule through here waits for the others, so no two of them decide on the same old
+    // state. `f` may load and use every other operation of the store; the lock is not
+    // taken again inside.
+    template <class F> decltype(auto) Abgleichen(F&& f) {
+        TDatei d = TDatei::oeffnen(DatPfad(), TDatei::Modus::LesenSchreiben, umgebung().wartezeit);
+        d.sperren(TSperrbereich::Abgleich(), true, umgebung().wartezeit);
+        return f();
+    }
+
     // Drops the last item from the list only (a cancelled new entry); its locked
     // record stays in the file until the next reorganisation. In a register replaced
     // whole only an item that the file does not hold yet is dropped.
@@ -453,7 +468,10 @@ private:
     }
 
     void Anlegen(const QString& pfad) {
-        Fehlschlag(TDatei::versuchen(pfad, TDatei::Modus::Anlegen));
+        const unsigned rechte = art_.privat
+                                    ? Dateisystem::privateRechte(umgebung().datenverzeichnis)
+                                    : TDatei::NeueDateiRechte;
+        Fehlschlag(TDatei::versuchen(pfad, TDatei::Modus::Anlegen, rechte));
     }
     void Pruefen(const QString& pfad, const QString& fehlertext = {}) {
         Fehlschlag(TDatei::versuchen(pfad, TDatei::Modus::LesenSchreiben), fehlertext);

@@ -4,6 +4,7 @@
 #include "register/Registertabelle.h"
 #include "AdminAufruf.h"
 #include "shell/Anwender.h"
+#include "worktime/Zeiten.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -63,6 +64,9 @@ TEST(Registertabelle, JedesRegisterWirdGeprueftUndAusgegeben) {
             if (r.laden)
                 r.laden(stores);
         }
+        // The working-time windows make their own stores when they open.
+        TZeitEintraege zeiten(m.umgebung, {});
+        TZeitGrunddaten jahresdaten(m.umgebung);
     }
 
     const Ergebnis p = admin({"pruefen", m.daten});
@@ -96,8 +100,10 @@ TEST(Registertabelle, ReorganisierenNurWasDieTabelleErlaubt) {
         << e.fehler.toStdString();
     EXPECT_TRUE(e.fehler.contains(
         "ausgeben DATENVERZEICHNIS "
-        "anwender|adressen|notizen|termine|reparaturen|post|rechnungen|vorlagen\n"));
+        "anwender|adressen|notizen|termine|reparaturen|post|rechnungen|zeiten|jahresdaten|"
+        "vorlagen\n"));
     EXPECT_TRUE(e.fehler.contains(
-        "reorganisieren DATENVERZEICHNIS notizen|termine|reparaturen|post|rechnungen\n"));
+        "reorganisieren DATENVERZEICHNIS notizen|termine|reparaturen|post|rechnungen|zeiten|"
+        "jahresdaten\n"));
     EXPECT_FALSE(m.gibt("anwender_020.dat"));
 }

@@ -1,8 +1,8 @@
 // The whole program under the real screen reader: what Orca says when the user arrives
 // in a list. Entering the sign-in, the main window and the notes window must name the
 // selected row at once, not only the list ("tree"); so must coming back to a list when
-// a form or window over it closes, moving the calendar to another week, and the
-// address book.
+// a form or window over it closes, moving the calendar to another week, the address
+// book and the administrator's working-time list.
 // tests/hilfe/orca_listen.py runs Xvfb, a private D-Bus session, AT-SPI, Orca and the program,
 // sends the keys and reports the speech.
 
@@ -16,6 +16,7 @@
 #include "shell/Anwender.h"
 #include "shell/Festeinstellungen.h"
 #include "store/Datum.h"
+#include "worktime/Zeiten.h"
 
 #include <QDir>
 #include <QFile>
@@ -80,6 +81,7 @@ TEST(Bildschirmleser, NenntDieAktuelleZeileBeimBetretenJederListe) {
             a->Module[3] = 6;
             a->Module[4] = 7;
             a->Module[5] = 11;
+            a->Module[6] = 10;
             // The calendar opens on the week of 13 December 2026.
             a->TermineBereich = TTerminAnsicht::Woche;
             a->TermineVon = Datum::ausDatum(QDate(2026, 12, 13));
@@ -128,6 +130,17 @@ TEST(Bildschirmleser, NenntDieAktuelleZeileBeimBetretenJederListe) {
         b.FaelligAm = Datum::ausDatum(QDate(2026, 12, 30));
         b.Rechnungsdatum = Datum::ausDatum(QDate(2026, 12, 1));
         ASSERT_TRUE(rechnungen.Speichern(rechnungen.LetzterIndex()));
+        // Working time: Anna, the first user, is an administrator and gets the list.
+        TZeitEintraege zeiten(u, {});
+        for (int tag : {2, 9}) {
+            TZeitEintrag& z = zeiten.Neu();
+            z.Mitarbeiter = 1;
+            z.Bearbeiter = 1;
+            z.Art = TZeitArt::Urlaub;
+            z.Anfangsdatum = Datum::ausDatum(QDate(2026, 3, tag));
+            z.Endedatum = z.Anfangsdatum + 4;
+            ASSERT_TRUE(zeiten.Speichern(zeiten.LetzterIndex()));
+        }
         // One appointment of Anna's in that week, one in the next.
         TTermine termine(u, {});
         for (const auto& [tag, betreff] :
@@ -164,6 +177,9 @@ TEST(Bildschirmleser, NenntDieAktuelleZeileBeimBetretenJederListe) {
         QStringLiteral("r@2"),      // the repair orders
         QStringLiteral("Escape@2"), // back in the main window
         QStringLiteral("v@2"),      // the payables
+        QStringLiteral("Escape@2"), // back in the main window
+        QStringLiteral("i@2"),      // the working-time list
+        QStringLiteral("Down@2"),   // the next entry
         QStringLiteral("Escape@2"), // back in the main window
     };
     QStringList argumente = {QStringLiteral(TAVRION_QUELLE "/tests/hilfe/orca_listen.py"),
@@ -238,6 +254,8 @@ TEST(Bildschirmleser, NenntDieAktuelleZeileBeimBetretenJederListe) {
         {13, QStringLiteral("Empfänger: Meier, Hans"), "Postausgang geöffnet"},
         {15, QStringLiteral("Kunde: Kühn, Erna"), "Reparaturaufträge geöffnet"},
         {17, QStringLiteral("Empfänger: Stadtwerke Lüneburg"), "Rechnungsjournal geöffnet"},
+        {19, QStringLiteral("Art: Urlaub, Datum: 02.03.2026"), "Arbeitszeit-Verwaltung geöffnet"},
+        {20, QStringLiteral("Art: Urlaub, Datum: 09.03.2026"), "ein Zeiteintrag weiter"},
     };
     for (const auto& e : erwartet) {
         EXPECT_TRUE(Sagt(lauf[e.schritt], e.zeile))

@@ -100,6 +100,33 @@ TEST(Modulfenster, GenauDieModuleDerRegistertabelle) {
     EXPECT_EQ(da, erwartet);
 }
 
+// "Arbeitszeit": an administrator gets everybody's entries, everybody else only his own
+// time clock.
+TEST(Modulfenster, ArbeitszeitNachAdminrecht) {
+    TTestMandant m;
+    TProgramm programm(TStartumgebung{});
+    programm.umgebung = m.umgebung;
+    programm.anwender = std::make_unique<TAnwender>(m.umgebung);
+    programm.anwender->Laden();
+    for (const char* k : {"A", "B"}) {
+        TAnwenderI* a = programm.anwender->Neu();
+        ASSERT_NE(a, nullptr);
+        a->Kuerzel.setzen(QString::fromLatin1(k));
+    }
+    ASSERT_TRUE(programm.anwender->AlleSpeichern());
+    TFensterliste fenster;
+    THauptFormular haupt(fenster, *programm.anwender);
+    const auto fabriken = Modulfenster(programm);
+    ASSERT_TRUE(fabriken.count(10));
+    for (const auto& [ich, name] :
+         {std::pair{1, "ZeitEintraegeHauptFormular"}, std::pair{2, "ZeiterfassungFormular"}}) {
+        programm.anwender->AnmeldenAls(ich);
+        const std::unique_ptr<TGrundformular> f(fabriken.at(10)(haupt));
+        ASSERT_NE(f, nullptr);
+        EXPECT_EQ(f->objectName(), QString::fromLatin1(name));
+    }
+}
+
 TEST_F(Hauptfenster, ModullisteUndOeffnenPerBuchstabe) {
     EXPECT_EQ(haupt->windowTitle(), QStringLiteral("Tavrion - Start - Testmandant"));
     EXPECT_EQ(zeilen(), QStringList({"Notiz-Zettel/N", "Adressverwaltung/A", "Terminkalender/T"}));

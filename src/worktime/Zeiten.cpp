@@ -1,0 +1,282 @@
+#include "Zeiten.h"
+
+#include "Bilanz.h"
+#include "store/Datum.h"
+#include "store/Windows1252.h"
+
+#include <cmath>
+
+namespace {
+
+QString FehlendeJahresdaten() {
+    return QStringLiteral("Für dich sind noch keine Jahresdaten eingetragen.");
+}
+
+// The day fraction the clock stores for a time of day. Midnight is kept one second
+// past 0, because an end of 0 means "not yet clocked out" to every copy of the program.
+double Tagesbruchteil(const QTime& zeit) {
+    const int minuten = zeit.hour() * 60 + zeit.minute();
+    return minuten == 0 ? 1.0 / 86400.0 : minuten / 1440.0;
+}
+
+QString Uhrzeit(double tagesbruchteil) {
+    const auto m = MinutenDesTages(tagesbruchteil) % 1440;
+    return QTime(static_cast<int>(m / 60), static_cast<int>(m % 60))
+        .toString(QStringLiteral("hh:mm"));
+}
+
+QString Tag(double datum) {
+    return Datum::zuDatum(std::floor(datum)).toString(QStringLiteral("dd.MM.yyyy"));
+}
+
+} // namespace
+
+void TZeitEintrag::Assign(const TZeitEintrag& quelle) {
+    Geloescht = quelle.Geloescht;
+    Gesperrt = quelle.Gesperrt;
+    Zeitstempel = quelle.Zeitstempel;
+    Bearbeiter = quelle.Bearbeiter;
+    Mitarbeiter = quelle.Mitarbeiter;
+    Art = quelle.Art;
+    Anfangsdatum = quelle.Anfangsdatum;
+    Endedatum = quelle.Endedatum;
+    Anfangszeit = quelle.Anfangszeit;
+    Endezeit = quelle.Endezeit;
+    HalbeTage = quelle.HalbeTage;
+    Textposition = -1;
+    Textlaenge = 0;
+}
+
+TRegisterArt TZeitGrunddaten::Beschreibung() {
+    TRegisterArt art{QStringLiteral("Arbeitszeiten_g_001"), -1,
+                     QStringLiteral("Zeit-Datei nicht gefunden oder gesperrt!"), QString(), false};
+    art.privat = true;
+    return art;
+}
+
+TZeitGrunddaten::TZeitGrunddaten(std::shared_ptr<const TStoreUmgebung> umgebung,
+                                 IStatusEmpfaenger* besitzer)
+    : TRegister<TZeitGrunddatenItem>(std::move(umgebung), Beschreibung(), besitzer) {
+    Einrichten();
+}
+
+int TZeitGrunddaten::GrunddatenSuchen(int jahr, int mitarbeiter) const {
+    for (int i = 0; i < Anzahl(); ++i) {
+        const TZeitGrunddatenItem& g = Eintrag(i);
+        if (g.Jahr == jahr && g.Mitarbeiter == mitarbeiter)
+            return i;
+    }
+    return -1;
+}
+
+TStatus TZeitGrunddaten::Festlegen(int jahr, int mitarbeiter, const TWerte& werte) {
+    if (jahr < 0 || jahr > 65535 || mitarbeiter < 0 || mitarbeiter > 255 || werte.zusatztage < 0 ||
+        werte.zusatztage > 255)
+        return {FehlerArt::Ungueltig,
+                QStringLiteral("Diese Jahresdaten passen nicht in die Datei.")};
+    return Abgleichen([&]() -> TStatus {
+        Laden();
+        int index = GrunddatenSuchen(jahr, mitarbeiter);
+        if (index < 0) {
+            TZeitGrunddatenItem& g = Neu();
+            g.Jahr = static_cast<std::uint16_t>(jahr);
+            g.Mitarbeiter = static_cast<std::uint8_t>(mitarbeiter);
+            index = LetzterIndex();
+        }
+        TZeitGrunddatenItem& g = Eintrag(index);
+        g.UrlaubVorjahr = static_cast<float>(werte.urlaubVorjahr);
+        g.Urlaubstage = static_cast<float>(werte.urlaubstage);
+        g.Zusatztage = static_cast<std::uint8_t>(werte.zusatztage);
+        g.StundenVorjahr = static_cast<float>(werte.stundenVorjahr);
+        g.StundenProTag = static_cast<float>(werte.stundenProTag);
+        return Speichern(index);
+    });
+}
+
+TRegisterArt TZeitEintraege::Beschreibung() {
+    TRegisterArt art{QStringLiteral("Arbeitszeiten_001"), -1,
+                     QStringLiteral("Zeit-Datei nicht gefunden oder gesperrt!"), QString(), true};
+    art.privat = true;
+    return art;
+}
+
+TZeitEintraege::TZeitEintraege(std::shared_ptr<const TStoreUmgebung> umgebung,
+                               std::function<TZeitAnsicht()> ansicht, IStatusEmpfaenger* besitzer)
+    : TRegister<TZeitEintrag>(std::move(umgebung), Beschreibung(), besitzer),
+      ansichtFragen_(std::move(ansicht)) {
+    Einrichten();
+}
+
+int TZeitEintraege::Vergleichen(const TZeitEintrag& a, const TZeitEintrag& b) const {
+    const double ta = std::trunc(a.Anfangsdatum);
+    const double tb = std::trunc(b.Anfangsdatum);
+    if (ta != tb)
+        return ta < tb ? -1 : 1;
+    if (!name_ || a.Mitarbeiter == b.Mitarbeiter)
+        return 0;
+    const auto buchstabe = [this](int mitarbeiter) -> int {
+        const QByteArray b1252 = Win1252::kodieren(name_(mitarbeiter).left(1));
+        return b1252.isEmpty() ? 0 : static_cast<unsigned char>(b1252[0]);
+    };
+    const int la = buchstabe(a.Mitarbeiter);
+    const int lb = buchstabe(b.Mitarbeiter);
+    return la < lb ? -1 : (la > lb ? 1 : 0);
+}
+
+QString TZeitEintraege::Artname(int art) {
+    static const char* const namen[TZeitArt::Anzahl] = {"Wähl mal was!", "Arbeitszeit", "Urlaub",
+                                                        "Krank", "Sonderzeit"};
+    return art >= 0 && art < TZeitArt::Anzahl ? QString::fromUtf8(namen[art]) : QString();
+}
+
+int TZeitEintraege::ArbeitstagSuchen(int mitarbeiter, const QDate& tag) const {
+    const double d = Datum::ausDatum(tag);
+    for (int i = 0; i < Anzahl(); ++i) {
+        const TZeitEintrag& e = Eintrag(i);
+        if (e.Art == TZeitArt::Arbeitszeit && e.Mitarbeiter == mitarbeiter && e.Anfangsdatum == d)
+            return i;
+    }
+    return -1;
+}
+
+QTime TZeitEintraege::Gerundet(const QTime& zeit) {
+    return QTime(zeit.hour(), zeit.minute() - zeit.minute() % 15);
+}
+
+QByteArray TZeitEintraege::Ansicht() {
+    ansicht_ = ansichtFragen_ ? ansichtFragen_() : TZeitAnsicht{};
+    return alleJahre_ ? QByteArray("alle") : QByteArray::number(ansicht_.jahr);
+}
+
+bool TZeitEintraege::Sichtbar(const TZeitEintrag& e) const {
+    if (alleJahre_ || ansicht_.jahr == 0)
+        return true;
+    return Datum::zuDatum(std::floor(e.Anfangsdatum)).year() == ansicht_.jahr;
+}
+
+template <class F> TStempelergebnis TZeitEintraege::AmGanzenBestand(F f) {
+    TStempelergebnis r = Abgleichen([&] {
+        struct Zurueck {
+            bool& alle;
+            ~Zurueck() { alle = false; }
+        } zurueck{alleJahre_};
+        alleJahre_ = true;
+        Laden();
+        return f(umgebung().jetzt());
+    });
+    Laden();
+    return r;
+}
+
+namespace {
+
+QString NochEingestempelt(const TZeitEintrag& e) {
+    return QStringLiteral("Dein Arbeitsbeginn vom %1 um %2 Uhr hat noch keinen Feierabend. Der "
+                          "muß erst eingetragen werden.")
+        .arg(Tag(e.Anfangsdatum), Uhrzeit(e.Anfangszeit));
+}
+
+QString VorDemBeginn(const TZeitEintrag& e) {
+    return QStringLiteral("Der Feierabend kann nicht vor dem Arbeitsbeginn um %1 Uhr liegen.")
+        .arg(Uhrzeit(e.Anfangszeit));
+}
+
+} // namespace
+
+int TZeitEintraege::OffenerEintrag(int mitarbeiter) const {
+    int gefunden = -1;
+    for (int i = 0; i < Anzahl(); ++i) {
+        const TZeitEintrag& e = Eintrag(i);
+        if (e.Mitarbeiter != mitarbeiter || !e.Offen())
+            continue;
+        if (gefunden < 0)
+            gefunden = i;
+        const TZeitEintrag& g = Eintrag(gefunden);
+        if (e.Anfangsdatum + e.Anfangszeit > g.Anfangsdatum + g.Anfangszeit)
+            gefunden = i;
+    }
+    return gefunden;
+}
+
+TStempelergebnis TZeitEintraege::Einstempeln(const TZeitGrunddaten& grunddaten, int mitarbeiter) {
+    return AmGanzenBestand(
+        [&](const QDateTime& jetzt) { return Ein(grunddaten, mitarbeiter, jetzt); });
+}
+
+TStempelergebnis TZeitEintraege::Ausstempeln(const TZeitGrunddaten& grunddaten, int mitarbeiter) {
+    return AmGanzenBestand(
+        [&](const QDateTime& jetzt) { return Aus(grunddaten, mitarbeiter, jetzt); });
+}
+
+TStempelergebnis TZeitEintraege::Umstempeln(const TZeitGrunddaten& grunddaten, int mitarbeiter) {
+    return AmGanzenBestand([&](const QDateTime& jetzt) {
+        return OffenerEintrag(mitarbeiter) >= 0 ? Aus(grunddaten, mitarbeiter, jetzt)
+                                                : Ein(grunddaten, mitarbeiter, jetzt);
+    });
+}
+
+TStempelergebnis TZeitEintraege::Ein(const TZeitGrunddaten& grunddaten, int mitarbeiter,
+                                     const QDateTime& jetzt) {
+    const QDate heute = jetzt.date();
+    if (grunddaten.GrunddatenSuchen(heute.year(), mitarbeiter) < 0)
+        return {false, FehlendeJahresdaten()};
+    if (ArbeitstagSuchen(mitarbeiter, heute) >= 0)
+        return {false, QStringLiteral("Für heute ist der Arbeitsbeginn bereits gespeichert!")};
+    if (const int offen = OffenerEintrag(mitarbeiter); offen >= 0)
+        return {false, NochEingestempelt(Eintrag(offen))};
+    TZeitEintrag& e = Neu();
+    e.Zeitstempel = Datum::ausZeitpunkt(jetzt);
+    e.Bearbeiter = static_cast<std::uint8_t>(mitarbeiter);
+    e.Mitarbeiter = static_cast<std::uint8_t>(mitarbeiter);
+    e.Art = TZeitArt::Arbeitszeit;
+    e.Anfangsdatum = Datum::ausDatum(heute);
+    e.Endedatum = 0;
+    e.Anfangszeit = Tagesbruchteil(Gerundet(jetzt.time()));
+    e.Endezeit = 0;
+    const std::int32_t nummer = e.Nummer;
+    const QString beginn = Uhrzeit(e.Anfangszeit);
+    if (const TStatus st = Speichern(LetzterIndex()); !st.ok())
+        return {false, st.text()};
+    return {true, QStringLiteral("Eintrag für den Arbeitsbeginn um %1 gespeichert.").arg(beginn),
+            nummer};
+}
+
+TStempelergebnis TZeitEintraege::Aus(const TZeitGrunddaten& grunddaten, int mitarbeiter,
+                                     const QDateTime& jetzt) {
+    const QDate heute = jetzt.date();
+    if (grunddaten.GrunddatenSuchen(heute.year(), mitarbeiter) < 0)
+        return {false, FehlendeJahresdaten()};
+    const QTime ende = Gerundet(jetzt.time());
+    const std::int64_t endeMinuten = ende.hour() * 60 + ende.minute();
+    int index = OffenerEintrag(mitarbeiter);
+    if (index >= 0) {
+        const TZeitEintrag& e = Eintrag(index);
+        const QDate tag = Datum::zuDatum(std::floor(e.Anfangsdatum));
+        const std::int64_t beginn = MinutenDesTages(e.Anfangszeit);
+        if (tag == heute) {
+            if (endeMinuten < beginn)
+                return {false, VorDemBeginn(e)};
+        } else if (tag.addDays(1) != heute || endeMinuten >= beginn ||
+                   endeMinuten + 1440 - beginn > LaengsteSchicht) {
+            return {false, NochEingestempelt(e)};
+        }
+    } else {
+        index = ArbeitstagSuchen(mitarbeiter, heute);
+        if (index < 0)
+            return {false, QStringLiteral("Für den %1 gibt es keinen Eintrag für den "
+                                          "Arbeitsbeginn")
+                               .arg(heute.toString(QStringLiteral("dd.MM.yyyy")))};
+        const TZeitEintrag& e = Eintrag(index);
+        if (endeMinuten < MinutenDesTages(e.Anfangszeit))
+            return {false, VorDemBeginn(e)};
+    }
+    TZeitEintrag& e = Eintrag(index);
+    e.Endezeit = Tagesbruchteil(ende);
+    const std::int32_t nummer = e.Nummer;
+    if (const TStatus st = Speichern(index); !st.ok())
+        return {false, st.text()};
+    return {true,
+            QStringLiteral("Eintrag für den Feierabend um %1 gespeichert.")
+                .arg(ende.toString(QStringLiteral("hh:mm"))),
+            nummer};
+}
