@@ -13,6 +13,7 @@ PAKETE=(
     libx11-dev libxtst-dev xvfb xauth xdotool
     orca at-spi2-core python3-pyatspi dbus dbus-x11
     libcurl4-openssl-dev libgmime-3.0-dev python3-aiosmtpd openssl ca-certificates
+    dovecot-core dovecot-pop3d
 )
 
 fehlend=()
