@@ -38,3 +38,9 @@ int AdressenImportieren(const QStringList& argumente,
 // tavrion-admin mailtest DIR --an ADRESSE [--anhang DATEI]: a test mail with the settings
 // of "mandant.ini" in the root folder above DIR. Exit code 1 when it was not sent.
 int MailTesten(const QStringList& argumente, const QString& verzeichnis, TAdminAufruf& aufruf);
+
+// tavrion-admin postabruf DIR: one pass over the note mailbox with the settings of
+// "mandant.ini" in the root folder above DIR, one line per mail. Exit code 1 when the
+// mailbox could not be read or a note could not be saved.
+int PostAbrufen(const QStringList& argumente, const std::shared_ptr<TStoreUmgebung>& umgebung,
+                const QString& verzeichnis, TAdminAufruf& aufruf);

@@ -645,3 +645,33 @@ TAbrufbericht TPostabruf::Abrufen() {
     }
     return bericht;
 }
+
+QStringList TPostabrufMelder::Melden(const TAbrufbericht& bericht) {
+    QStringList zeilen;
+    if (bericht.anderswoBeschaeftigt)
+        return zeilen;
+    QString stoerung;
+    if (!bericht.ok()) {
+        stoerung = Nachrichten::Einzeilig(bericht.fehler);
+    } else {
+        for (const TAbrufMail& m : bericht.mails) {
+            if (m.art == TAbrufMail::Art::NichtGespeichert)
+                stoerung = QStringLiteral("Eine Notiz aus der Post lässt sich nicht speichern; "
+                                          "die Mail bleibt auf dem Server: %1")
+                               .arg(Nachrichten::Einzeilig(m.grund));
+        }
+    }
+    if (!stoerung.isEmpty()) {
+        if (!gestoert_)
+            zeilen << QStringLiteral("Die Notiz-Post kann gerade nicht abgeholt werden, Tavrion "
+                                     "versucht es weiter: %1")
+                          .arg(stoerung);
+        gestoert_ = true;
+    } else if (gestoert_) {
+        zeilen << QStringLiteral("Die Notiz-Post wird wieder abgeholt.");
+        gestoert_ = false;
+    }
+    for (const QString& h : bericht.hinweise)
+        zeilen << QStringLiteral("Notiz-Post: %1").arg(Nachrichten::Einzeilig(h));
+    return zeilen;
+}

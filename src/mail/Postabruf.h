@@ -121,3 +121,16 @@ private:
     TPostfachKonto konto_;
     TDienste d_;
 };
+
+// What the main window's status memo says about the passes: a failure once when the
+// passes begin to fail (not again every 30 seconds), once more when they work again, a
+// note that could not be saved, and side matters. Delivered notes need no line: the
+// administrators and the recipient are told by message.
+class TPostabrufMelder {
+public:
+    QStringList Melden(const TAbrufbericht& bericht);
+    bool Gestoert() const { return gestoert_; }
+
+private:
+    bool gestoert_ = false;
+};

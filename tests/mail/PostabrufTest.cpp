@@ -379,3 +379,58 @@ TEST_F(Postfach, ZweihundertMailsUnterFuenfSekunden) {
     std::printf("200 Mails: %lld ms\n", static_cast<long long>(ms));
     EXPECT_LT(ms, 5000);
 }
+
+// A failing mailbox is said once in the status memo, not every 30 seconds, and its end
+// once; a note that cannot be saved counts as a failure.
+TEST(PostabrufMelder, StoerungEinmalUndIhrEnde) {
+    TPostabrufMelder melder;
+    TAbrufbericht kaputt;
+    kaputt.fehler = QStringLiteral("Die Notiz-Post lässt sich nicht abholen.\r\nDer Server "
+                                   "127.0.0.1 nimmt auf Port 995 keine Verbindung an.");
+    const QStringList erste = melder.Melden(kaputt);
+    ASSERT_EQ(erste.size(), 1);
+    EXPECT_TRUE(erste[0].startsWith(QStringLiteral("Die Notiz-Post kann gerade nicht abgeholt")));
+    EXPECT_FALSE(erste[0].contains(QLatin1Char('\n')));
+    EXPECT_EQ(melder.Melden(kaputt), QStringList());
+    EXPECT_EQ(melder.Melden(kaputt), QStringList());
+    TAbrufbericht gut;
+    EXPECT_EQ(melder.Melden(gut), QStringList{"Die Notiz-Post wird wieder abgeholt."});
+    EXPECT_EQ(melder.Melden(gut), QStringList());
+
+    TAbrufbericht belegt;
+    belegt.mails.push_back({});
+    belegt.mails[0].art = Art::NichtGespeichert;
+    belegt.mails[0].grund = QStringLiteral("Notiz-Datei nicht gefunden oder gesperrt!");
+    EXPECT_EQ(melder.Melden(belegt).size(), 1);
+    EXPECT_EQ(melder.Melden(belegt), QStringList());
+    TAbrufbericht anderswo;
+    anderswo.anderswoBeschaeftigt = true;
+    EXPECT_EQ(melder.Melden(anderswo), QStringList());
+    EXPECT_TRUE(melder.Gestoert());
+}
+
+// The subject's short names, however the subject is written.
+TEST(PostabrufBetreff, Zerlegen) {
+    const struct {
+        const char* betreff;
+        bool notiz;
+        const char* von;
+        const char* fuer;
+    } faelle[] = {
+        {"NOTIZ VON AB FUER CD", true, "AB", "CD"},
+        {"Notiz von ab fuer cd", true, "ab", "cd"},
+        {"notiz von abc fuer de  und mehr", true, "abc", "de"},
+        {"Notiz von fue fuer cd", true, "fue", "cd"},
+        {"Notiz von ab", true, "ab", ""},
+        {"Notiz an cd", false, "", ""},
+        {"Re: Notiz von ab fuer cd", false, "", ""},
+    };
+    for (const auto& f : faelle) {
+        SCOPED_TRACE(f.betreff);
+        const Posteingang::TNotizbetreff b =
+            Posteingang::BetreffZerlegen(QString::fromUtf8(f.betreff));
+        EXPECT_EQ(b.notizmail, f.notiz);
+        EXPECT_EQ(b.von, QString::fromUtf8(f.von));
+        EXPECT_EQ(b.fuer, QString::fromUtf8(f.fuer));
+    }
+}
