@@ -152,6 +152,8 @@ bool TProgramm::Starten() {
     if (notizen && !einstellungen->MailEmpfangen.Posteingangsserver.trimmed().isEmpty()) {
         postabruf = std::make_unique<TPostabrufMelder>();
         haupt->onMailempfang = [this] {
+            if (!postabruf->Faellig())
+                return;
             TPostabruf abruf(einstellungen->MailEmpfangen, {umgebung, anwender.get(), notizen.get(),
                                                             anwender->AktuellerAnwender().Nummer});
             for (const QString& zeile : postabruf->Melden(abruf.Abrufen()))

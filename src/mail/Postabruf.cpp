@@ -675,3 +675,11 @@ QStringList TPostabrufMelder::Melden(const TAbrufbericht& bericht) {
         zeilen << QStringLiteral("Notiz-Post: %1").arg(Nachrichten::Einzeilig(h));
     return zeilen;
 }
+
+bool TPostabrufMelder::Faellig() {
+    if (!gestoert_) {
+        takt_ = 0;
+        return true;
+    }
+    return ++takt_ % Ruhetakte == 0;
+}

@@ -130,7 +130,13 @@ class TPostabrufMelder {
 public:
     QStringList Melden(const TAbrufbericht& bericht);
     bool Gestoert() const { return gestoert_; }
+    // Asked at every tick: whether to fetch now. While the passes fail, only every
+    // `Ruhetakte`-th tick fetches: a server that does not answer holds the main window
+    // until the connection times out, and must not do so every 30 seconds.
+    bool Faellig();
+    static constexpr int Ruhetakte = 10;
 
 private:
     bool gestoert_ = false;
+    int takt_ = 0;
 };

@@ -393,8 +393,15 @@ TEST(PostabrufMelder, StoerungEinmalUndIhrEnde) {
     EXPECT_FALSE(erste[0].contains(QLatin1Char('\n')));
     EXPECT_EQ(melder.Melden(kaputt), QStringList());
     EXPECT_EQ(melder.Melden(kaputt), QStringList());
+    // Meanwhile only every tenth tick tries again.
+    int versuche = 0;
+    for (int takt = 0; takt < 30; ++takt)
+        versuche += melder.Faellig() ? 1 : 0;
+    EXPECT_EQ(versuche, 3);
     TAbrufbericht gut;
     EXPECT_EQ(melder.Melden(gut), QStringList{"Die Notiz-Post wird wieder abgeholt."});
+    EXPECT_TRUE(melder.Faellig());
+    EXPECT_TRUE(melder.Faellig());
     EXPECT_EQ(melder.Melden(gut), QStringList());
 
     TAbrufbericht belegt;
