@@ -72,7 +72,7 @@ TEST(PostabrufAdmin, EinDurchgangMitDenEinstellungenDesMandanten) {
                   .arg(server->tlsPort()));
     EXPECT_EQ(fehler, QString());
     EXPECT_EQ(server->mails(), QStringList{"spaeter"});
-    EXPECT_EQ(PasswortGefunden(aus + fehler), QString());
+    EXPECT_EQ(TPop3Testserver::PasswortGefunden(aus + fehler), QString());
 
     // A wrong password: nothing taken, the reason on stderr, never the password.
     TPostfachKonto falsch = server->konto();
@@ -86,5 +86,6 @@ TEST(PostabrufAdmin, EinDurchgangMitDenEinstellungenDesMandanten) {
     EXPECT_TRUE(fehler.contains(QStringLiteral("Die Anmeldung als notizen wurde abgelehnt.")))
         << fehler.toStdString();
     EXPECT_FALSE((aus + fehler).contains(falsch.Passwort));
+    EXPECT_EQ(TPop3Testserver::PasswortGefunden(aus + fehler), QString());
     EXPECT_EQ(server->mails(), QStringList{"spaeter"});
 }

@@ -199,3 +199,14 @@ QString TPop3Testserver::protokoll() const {
     QFile f(ordner_.path() + QStringLiteral("/log/dovecot.log"));
     return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
 }
+
+QString TPop3Testserver::PasswortGefunden(const QString& text) {
+    const QByteArray p = Passwort().toUtf8();
+    const QByteArray plain = QByteArray(1, '\0') + Benutzer().toUtf8() + '\0' + p;
+    for (const QString& form :
+         {Passwort(), QString::fromLatin1(p.toBase64()), QString::fromLatin1(plain.toBase64())}) {
+        if (text.contains(form))
+            return QStringLiteral("das Passwort (als \"%1\") steht in: %2").arg(form, text);
+    }
+    return {};
+}

@@ -19,6 +19,9 @@ public:
     static QString Benutzer() { return QStringLiteral("notizen"); }
     // The password the server expects; no output of the intake may ever contain it.
     static QString Passwort() { return QStringLiteral("Po#3-Ge4eim_kennw"); }
+    // Empty when `text` holds neither the password nor its form in a PLAIN login
+    // (base64 of user and password), else a description.
+    static QString PasswortGefunden(const QString& text);
 
     // Starts the server; throws std::runtime_error with the reason (Dovecot missing,
     // not started, its log) when it cannot.

@@ -66,10 +66,13 @@ struct Postfach : ::testing::Test {
 
     TAbrufbericht abrufen(TPostfachKonto konto) {
         TPostabruf abruf(std::move(konto), {m.umgebung, anwender.get(), notizen.get(), 1});
+        // Neither the report nor anything the transfer library might print holds the
+        // password.
+        TStderrMitschnitt stderrMitschnitt;
         TAbrufbericht b = abruf.Abrufen();
-        const QString alles = b.fehler + b.hinweise.join(QLatin1Char('\n'));
-        EXPECT_EQ(PasswortGefunden(alles), QString());
-        EXPECT_FALSE(alles.contains(TPop3Testserver::Passwort()));
+        const QString alles = b.fehler + b.hinweise.join(QLatin1Char('\n')) +
+                              QString::fromUtf8(stderrMitschnitt.beenden());
+        EXPECT_EQ(TPop3Testserver::PasswortGefunden(alles), QString());
         return b;
     }
     TAbrufbericht abrufen() { return abrufen(server->konto()); }
