@@ -117,26 +117,62 @@ QString entitaet(const QString& name) {
 } // namespace
 
 QString Posteingang::HtmlAlsText(const QString& html) {
-    static const QRegularExpression unsichtbar(
-        QStringLiteral("<(script|style|head)\\b[^>]*>.*?</\\1\\s*>|<!--.*?-->"),
-        QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
-    static const QRegularExpression umbruch(
-        QStringLiteral("<(br|/p|p|/div|div|/li|/tr|/h[1-6]|/blockquote)\\b[^>]*>"),
-        QRegularExpression::CaseInsensitiveOption);
-    static const QRegularExpression punkt(QStringLiteral("<li\\b[^>]*>"),
-                                          QRegularExpression::CaseInsensitiveOption);
-    static const QRegularExpression tag(QStringLiteral("<[^>]*>"));
-    static const QRegularExpression leer(QStringLiteral("[ \\t\\r\\n]+"));
+    // One pass from left to right, every search going forward only: a mail of a
+    // megabyte of unclosed tags must not take quadratic time.
+    static const QStringList unsichtbar = {QStringLiteral("script"), QStringLiteral("style"),
+                                           QStringLiteral("head")};
+    static const QStringList umbrueche = {
+        QStringLiteral("br"),         QStringLiteral("p"),    QStringLiteral("/p"),
+        QStringLiteral("div"),        QStringLiteral("/div"), QStringLiteral("/tr"),
+        QStringLiteral("/h1"),        QStringLiteral("/h2"),  QStringLiteral("/h3"),
+        QStringLiteral("/h4"),        QStringLiteral("/h5"),  QStringLiteral("/h6"),
+        QStringLiteral("/blockquote")};
+    QString t;
+    t.reserve(html.size());
+    const qsizetype n = html.size();
+    qsizetype i = 0;
+    while (i < n) {
+        const QChar c = html[i];
+        if (c == QLatin1Char('<')) {
+            if (QStringView(html).mid(i, 4) == QLatin1String("<!--")) {
+                const qsizetype ende = html.indexOf(QLatin1String("-->"), i + 4);
+                i = ende < 0 ? n : ende + 3;
+                continue;
+            }
+            const qsizetype zu = html.indexOf(QLatin1Char('>'), i + 1);
+            if (zu < 0) {
+                t += QStringView(html).mid(i);
+                break;
+            }
+            qsizetype e = i + 1;
+            while (e < zu && (html[e].isLetterOrNumber() || (e == i + 1 && html[e] == u'/')))
+                ++e;
+            const QString name = html.mid(i + 1, e - i - 1).toLower();
+            i = zu + 1;
+            if (unsichtbar.contains(name)) {
+                const qsizetype schluss =
+                    html.indexOf(QStringLiteral("</") + name, i, Qt::CaseInsensitive);
+                const qsizetype schlussZu =
+                    schluss < 0 ? -1 : html.indexOf(QLatin1Char('>'), schluss);
+                i = schlussZu < 0 ? n : schlussZu + 1;
+            } else if (name == QLatin1String("li")) {
+                t += QStringLiteral("\n- ");
+            } else if (umbrueche.contains(name)) {
+                t += QLatin1Char('\n');
+            }
+            continue;
+        }
+        // The source's own line breaks mean nothing in HTML; only the markup breaks lines.
+        if (c == u' ' || c == u'\t' || c == u'\r' || c == u'\n') {
+            if (!t.endsWith(QLatin1Char(' ')))
+                t += QLatin1Char(' ');
+        } else {
+            t += c;
+        }
+        ++i;
+    }
     static const QRegularExpression ref(
         QStringLiteral("&(#[0-9]{1,7}|#[xX][0-9a-fA-F]{1,6}|[a-zA-Z]{2,8});"));
-
-    QString t = html;
-    t.remove(unsichtbar);
-    // The source's own line breaks mean nothing in HTML; only the markup breaks lines.
-    t.replace(leer, QStringLiteral(" "));
-    t.replace(punkt, QStringLiteral("\n- "));
-    t.replace(umbruch, QStringLiteral("\n"));
-    t.remove(tag);
     QString aus;
     aus.reserve(t.size());
     qsizetype pos = 0;

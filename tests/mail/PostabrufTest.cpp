@@ -444,3 +444,27 @@ TEST(PostabrufBetreff, Zerlegen) {
         EXPECT_EQ(b.fuer, QString::fromUtf8(f.fuer));
     }
 }
+
+// HTML as text, and in time for the worst a sender can build.
+TEST(PostabrufHtml, AlsText) {
+    const struct {
+        const char* html;
+        const char* text;
+    } faelle[] = {
+        {"<ul><li>eins</li><li>zwei</li></ul>", "- eins\n- zwei"},
+        {"a<!-- b -->c<script>var x = '<p>';</script>d", "acd"},
+        {"<p>&#252;ber &#x20AC; &lt;b&gt; &unbekannt;</p>", "über € <b> &unbekannt;"},
+        {"Text <script>nie geschlossen", "Text"},
+        {"a < b und c", "a < b und c"},
+    };
+    for (const auto& f : faelle)
+        EXPECT_EQ(Posteingang::HtmlAlsText(QString::fromUtf8(f.html)), QString::fromUtf8(f.text))
+            << f.html;
+
+    QElapsedTimer uhr;
+    uhr.start();
+    Posteingang::HtmlAlsText(QString(1 << 20, QLatin1Char('<')));
+    Posteingang::HtmlAlsText(QStringLiteral("<style>").repeated(150000));
+    Posteingang::HtmlAlsText(QStringLiteral("<!--").repeated(250000));
+    EXPECT_LT(uhr.elapsed(), 3000);
+}
