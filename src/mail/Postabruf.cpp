@@ -240,15 +240,15 @@ Posteingang::TMailInhalt Posteingang::MailLesen(QByteArrayView roh) {
 
 Posteingang::TNotizbetreff Posteingang::BetreffZerlegen(const QString& betreff) {
     TNotizbetreff b;
-    const QString gross = betreff.toUpper();
-    if (!gross.startsWith(QLatin1String("NOTIZ VON")))
+    // Compared without case rather than upper-cased: "ß" would become two letters and
+    // move every position after it.
+    if (!betreff.startsWith(QLatin1String("NOTIZ VON"), Qt::CaseInsensitive))
         return b;
     b.notizmail = true;
     const QString rest = betreff.mid(10);
-    const QString restGross = gross.mid(10);
     const qsizetype blank = rest.indexOf(QLatin1Char(' '));
     b.von = rest.left(blank < 0 ? rest.size() : blank);
-    const qsizetype fuer = restGross.indexOf(QLatin1String("FUER "), b.von.size());
+    const qsizetype fuer = rest.indexOf(QLatin1String("FUER "), b.von.size(), Qt::CaseInsensitive);
     if (fuer >= 0)
         b.fuer = rest.mid(fuer + 5).trimmed().section(QLatin1Char(' '), 0, 0);
     return b;

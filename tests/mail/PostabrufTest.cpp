@@ -431,6 +431,7 @@ TEST(PostabrufBetreff, Zerlegen) {
         {"Notiz von ab fuer cd", true, "ab", "cd"},
         {"notiz von abc fuer de  und mehr", true, "abc", "de"},
         {"Notiz von fue fuer cd", true, "fue", "cd"},
+        {"Notiz von ßx fuer cd", true, "ßx", "cd"},
         {"Notiz von ab", true, "ab", ""},
         {"Notiz an cd", false, "", ""},
         {"Re: Notiz von ab fuer cd", false, "", ""},
