@@ -14,6 +14,7 @@ PAKETE=(
     orca at-spi2-core python3-pyatspi dbus dbus-x11
     libcurl4-openssl-dev libgmime-3.0-dev python3-aiosmtpd openssl ca-certificates
     poppler-utils fonts-liberation
+    dovecot-core dovecot-pop3d
 )
 
 fehlend=()

@@ -39,7 +39,8 @@ QString hilfe() {
                           "  tavrion-admin stempeln DATENVERZEICHNIS --anwender N\n"
                           "  tavrion-admin reorganisieren DATENVERZEICHNIS %2\n"
                           "  tavrion-admin mailtest DATENVERZEICHNIS --an ADRESSE "
-                          "[--anhang DATEI]\n")
+                          "[--anhang DATEI]\n"
+                          "  tavrion-admin postabruf DATENVERZEICHNIS\n")
         .arg(alle.join(QLatin1Char('|')), reorganisierbar.join(QLatin1Char('|')));
 }
 
@@ -78,6 +79,8 @@ public:
             return Stempeln(args_.mid(2), umgebung_, verzeichnis_, aufruf_);
         if (befehl == QLatin1String("mailtest"))
             return MailTesten(args_.mid(2), verzeichnis_, aufruf_);
+        if (befehl == QLatin1String("postabruf"))
+            return PostAbrufen(args_.mid(2), umgebung_, verzeichnis_, aufruf_);
         if (befehl == QLatin1String("reorganisieren") && args_.size() == 3)
             return reorganisieren(args_[2]);
         throw Fehlaufruf{};

@@ -44,3 +44,8 @@ int MailTesten(const QStringList& argumente, const QString& verzeichnis, TAdminA
 // the resulting state. Exit code 1 when the clock refused.
 int Stempeln(const QStringList& argumente, const std::shared_ptr<TStoreUmgebung>& umgebung,
              const QString& verzeichnis, TAdminAufruf& aufruf);
+// tavrion-admin postabruf DIR: one pass over the note mailbox with the settings of
+// "mandant.ini" in the root folder above DIR, one line per mail. Exit code 1 when the
+// mailbox could not be read or a note could not be saved.
+int PostAbrufen(const QStringList& argumente, const std::shared_ptr<TStoreUmgebung>& umgebung,
+                const QString& verzeichnis, TAdminAufruf& aufruf);

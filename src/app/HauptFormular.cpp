@@ -123,6 +123,7 @@ THauptFormular::THauptFormular(TFensterliste& fensterliste, TAnwender& anwender)
             }));
     tiMailempfang = new QTimer(this);
     tiMailempfang->setInterval(30000);
+    connect(tiMailempfang, &QTimer::timeout, this, Gesichert([this] { Mailempfang(); }));
     tiUhrzeit->setObjectName(QStringLiteral("tiUhrzeit"));
     tiWecker->setObjectName(QStringLiteral("tiWecker"));
     tiMailempfang->setObjectName(QStringLiteral("tiMailempfang"));
@@ -152,6 +153,12 @@ void THauptFormular::StartAbschliessen(const QString& programmtitel, const QStri
     tiMailempfang->start();
     startKomplett_ = true;
     ModullisteFuellen();
+}
+
+void THauptFormular::Mailempfang() {
+    if (ModulOffen() || !onMailempfang)
+        return;
+    onMailempfang();
 }
 
 bool THauptFormular::ModulOffen() const {

@@ -66,6 +66,10 @@ public:
     std::function<void()> onChat;
     // Asked every second while the program runs: the appointment reminder.
     std::function<void()> onWecker;
+    // The note mailbox, asked every 30 seconds (tiMailempfang) while no module window
+    // is open, so that no store is reloaded under a record being edited.
+    std::function<void()> onMailempfang;
+    void Mailempfang();
 
     void setDesktop(IDesktop* d) { desktop_ = d; }
 

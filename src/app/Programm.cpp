@@ -3,6 +3,7 @@
 #include "Autotext.h"
 #include "HauptFormular.h"
 #include "Module.h"
+#include "mail/Postabruf.h"
 #include "notes/Notizen.h"
 #include "notes/ui/WeckerFormular.h"
 #include "platform/Desktop.h"
@@ -147,6 +148,17 @@ bool TProgramm::Starten() {
         };
         wecker = std::make_unique<TWeckerDienst>(*termine, haupt.get(), std::move(d));
         haupt->onWecker = [this] { wecker->Pruefen(); };
+    }
+    if (notizen && !einstellungen->MailEmpfangen.Posteingangsserver.trimmed().isEmpty()) {
+        postabruf = std::make_unique<TPostabrufMelder>();
+        haupt->onMailempfang = [this] {
+            if (!postabruf->Faellig())
+                return;
+            TPostabruf abruf(einstellungen->MailEmpfangen, {umgebung, anwender.get(), notizen.get(),
+                                                            anwender->AktuellerAnwender().Nummer});
+            for (const QString& zeile : postabruf->Melden(abruf.Abrufen()))
+                haupt->StatusZeile(zeile);
+        };
     }
     haupt->StartAbschliessen(ablauf.programmtitel, ablauf.mandant);
     meldungen->Starten();

@@ -16,6 +16,7 @@ class TFesteinstellungen;
 class THauptFormular;
 class TNotizen;
 class TMeldungen;
+class TPostabrufMelder;
 class TVorlagen;
 class TAutotext;
 class TWeckerDienst;
@@ -42,6 +43,8 @@ public:
     std::unique_ptr<IDesktop> desktop;
     std::unique_ptr<TAutotext> autotext;
     std::unique_ptr<TWeckerDienst> wecker;
+    // Set only when the tenant has a note mailbox ("Posteingangsserver").
+    std::unique_ptr<TPostabrufMelder> postabruf;
     QString konverterpfad;
 
     // Services the modules use, set up by the start-up: a message line to a colleague

@@ -1,6 +1,7 @@
 #include "Mailnachricht.h"
 
 #include "Mailadressen.h"
+#include "Mailbibliotheken.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -18,25 +19,6 @@
 #include <optional>
 
 namespace {
-
-// The two libraries are set up once per process and taken down at its end, so that no
-// allocation of theirs is left behind (the leak check counts them otherwise).
-struct Laufzeit {
-    Laufzeit() {
-        curl_global_init(CURL_GLOBAL_DEFAULT);
-        g_mime_init();
-    }
-    ~Laufzeit() {
-        g_mime_shutdown();
-        curl_global_cleanup();
-    }
-    Laufzeit(const Laufzeit&) = delete;
-    Laufzeit& operator=(const Laufzeit&) = delete;
-};
-
-void laufzeit() {
-    static Laufzeit l;
-}
 
 struct GUnref {
     void operator()(gpointer p) const {
@@ -296,7 +278,7 @@ struct TMailnachricht::Curl {
 TMailnachricht::TMailnachricht(TMailKonto konto)
     : ImplizitesTls(konto.Port == TlsPort), konto_(std::move(konto)),
       curl_(std::make_unique<Curl>()) {
-    laufzeit();
+    MailbibliothekenStarten();
     curl_->h = curl_easy_init();
 }
 

@@ -59,6 +59,11 @@ class TNotizen : public TRegister<TNotiz> {
 public:
     static TRegisterArt Beschreibung();
 
+    // The longest note text (in bytes of the file, one per character) that a note made
+    // from outside input may have: a note is read whole into the list and shown in a
+    // memo, so a text that comes from elsewhere is cut to this length first.
+    static constexpr qsizetype TextGrenze = 32 * 1024;
+
     // `ansicht` is asked at every load; the signed-in user's record provides it.
     TNotizen(std::shared_ptr<const TStoreUmgebung> umgebung, std::function<TNotizAnsicht()> ansicht,
              IStatusEmpfaenger* besitzer = nullptr);

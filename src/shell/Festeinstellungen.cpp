@@ -59,6 +59,11 @@ TFesteinstellungen::TFesteinstellungen(const QString& stfPfad, const QString& wu
     MailEmpfangen.Port = m.Zahl(e, QStringLiteral("Port"), 0);
     MailEmpfangen.Benutzername = m.Wert(e, QStringLiteral("Benutzername"));
     MailEmpfangen.Passwort = m.Wert(e, QStringLiteral("Passwort"));
+    MailEmpfangen.CAFile = m.Wert(e, QStringLiteral("CAFile"));
+    if (!MailEmpfangen.CAFile.isEmpty() && QDir::isRelativePath(MailEmpfangen.CAFile))
+        MailEmpfangen.CAFile = QDir(wurzel).absoluteFilePath(MailEmpfangen.CAFile);
+    MailEmpfangen.Starttls = m.Zahl(e, QStringLiteral("STARTTLS"), 0) == 1;
+    MailEmpfangen.BekannteAbsender = m.Wert(e, QStringLiteral("BekannteAbsender"));
 }
 
 QString TFesteinstellungen::MandantHinweis() const {

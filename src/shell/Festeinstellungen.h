@@ -53,6 +53,14 @@ public:
         QString Posteingangsserver;
         int Port = 0;
         QString Benutzername, Passwort;
+        // "CAFile" as for sending: PEM certificates trusted besides the system's.
+        QString CAFile;
+        // "STARTTLS=1": the port speaks plain POP3 and is switched to TLS (as port 110
+        // always is); otherwise TLS from the first byte.
+        bool Starttls = false;
+        // "BekannteAbsender": the staff's own mail addresses, separated by commas or
+        // semicolons. When set, only mails from these addresses become notes.
+        QString BekannteAbsender;
     } MailEmpfangen;
 
     QString Mandant; // the tenant name

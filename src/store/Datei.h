@@ -54,6 +54,8 @@
 // | user NN       |                  |                    |      | reading and removing it    |
 // | program runs  | Anwesenheit.lck  | Anwesenheit():     | S    | every program, whole run   |
 // |               |                  | Basis              | X    | reorganisation, whole run  |
+// | note mailbox  | Postabruf.uid    | Alle()             | X    | one mail intake pass, from |
+// |               |                  |                    |      | the first read to the end  |
 //
 // S = shared, X = exclusive. Every file keeps its own map: the same byte in two files
 // are two different locks.

@@ -246,3 +246,23 @@ TEST_F(Hauptfenster, AutotextPuffer) {
         haupt->ZeichenGetippt(c);
     EXPECT_EQ(kurznamen, QStringList());
 }
+
+// The mail poll runs every 30 seconds once the start-up is complete, and not while a
+// module window is open.
+TEST_F(Hauptfenster, MailempfangNurOhneModulfenster) {
+    EXPECT_EQ(haupt->tiMailempfang->interval(), 30000);
+    EXPECT_TRUE(haupt->tiMailempfang->isActive());
+    int abrufe = 0;
+    haupt->onMailempfang = [&] { ++abrufe; };
+    haupt->tiMailempfang->setInterval(10);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return abrufe >= 2; }, 3000));
+
+    taste(Qt::Key_T);
+    ASSERT_EQ(fenster.Anzahl(), 2);
+    abrufe = 0;
+    QTest::qWait(200);
+    EXPECT_EQ(abrufe, 0);
+
+    fenster.Aktives()->close();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return abrufe >= 1; }, 3000));
+}
