@@ -54,6 +54,7 @@ TZeitEintraegeHauptFormular::TZeitEintraegeHauptFormular(TFensterliste& fensterl
     setObjectName(QStringLiteral("ZeitEintraegeHauptFormular"));
     setWindowTitle(QStringLiteral("Arbeitszeit-Verwaltung"));
     Benutzer = &anwender_;
+    LetzterEintrag = TLetzteNummer::Zeiteintraege;
     zeiten_ = std::make_unique<TZeitEintraege>(
         dienste_.umgebung,
         [this] { return TZeitAnsicht{anwender_.AktuellerAnwender().ArbeitszeitJahr}; }, this);
@@ -103,13 +104,8 @@ QString TZeitEintraegeHauptFormular::Name(int nummer) {
 }
 
 void TZeitEintraegeHauptFormular::ListeFuellen() {
-    TAnwenderI& ich = anwender_.AktuellerAnwender();
+    const TAnwenderI& ich = anwender_.AktuellerAnwender();
     setWindowTitle(QStringLiteral("Arbeitszeit-Verwaltung - %1").arg(ich.ArbeitszeitJahr));
-    std::int32_t& letzte = ich.LetzteNummer(TLetzteNummer::Zeiteintraege);
-    if (letzte != -1) {
-        Wiederfinden = letzte;
-        letzte = -1;
-    }
     zeiten_->Laden();
     for (int i = 0; i < zeiten_->Anzahl(); ++i) {
         const TZeitEintrag& e = zeiten_->Eintrag(i);
@@ -270,10 +266,4 @@ void TZeitEintraegeHauptFormular::Jahresdaten(int mitarbeiter) {
     auto* form = new TzeitNeuesJahrFormular(Fensterliste(), *grunddaten_, mitarbeiter,
                                             Name(mitarbeiter), jahr);
     KindOeffnen(form, [this] { ListeAktualisieren(); });
-}
-
-bool TZeitEintraegeHauptFormular::DarfSchliessen() {
-    if (const std::int32_t nummer = GewaehlteNummer(); nummer >= 0)
-        anwender_.AktuellerAnwender().LetzteNummer(TLetzteNummer::Zeiteintraege) = nummer;
-    return TbListenFormular::DarfSchliessen();
 }

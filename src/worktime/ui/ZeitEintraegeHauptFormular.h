@@ -35,9 +35,6 @@ public:
 
     TZeitEintraege& Zeiten() { return *zeiten_; }
 
-protected:
-    bool DarfSchliessen() override;
-
 private:
     void FormularOeffnen(std::int32_t nummer, bool neu);
     void Neuanlage(TZeitEintrag& e);
