@@ -333,32 +333,34 @@ public:
     Reorganisationsbericht ReorganisierenMitBericht() requires HatKennzeichen;
     int Reorganisieren() requires HatKennzeichen { return ReorganisierenMitBericht().entfernt; }
 
-    // Quicksort over items Von..Bis with `Vergleichen`; not stable.
+    // Quicksort over items Von..Bis with `Vergleichen`; not stable. The partitioning
+    // runs over the items' places, and then each item moves once, in place, to where
+    // it belongs: a swap during the sort costs four bytes instead of two whole items
+    // with their loaded copies. The order is the one the same quicksort over the items
+    // themselves gives.
     void Sortieren(int von, int bis) {
-        for (;;) {
-            int i = von;
-            int j = bis;
-            int p = (von + bis) / 2;
-            do {
-                while (Vergleichen(eintraege_[Idx(i)], eintraege_[Idx(p)]) < 0)
-                    ++i;
-                while (Vergleichen(eintraege_[Idx(j)], eintraege_[Idx(p)]) > 0)
-                    --j;
-                if (i <= j) {
-                    std::swap(eintraege_[Idx(i)], eintraege_[Idx(j)]);
-                    if (p == i)
-                        p = j;
-                    else if (p == j)
-                        p = i;
-                    ++i;
-                    --j;
+        if (von < 0 || bis >= Anzahl() || von >= bis)
+            return;
+        std::vector<std::uint32_t> reihe(Idx(bis) + 1);
+        for (int k = von; k <= bis; ++k)
+            reihe[Idx(k)] = static_cast<std::uint32_t>(k);
+        PlaetzeSortieren(reihe, von, bis);
+        // reihe[k] names the item that belongs at place k; follow each cycle once.
+        for (int start = von; start <= bis; ++start) {
+            if (reihe[Idx(start)] == static_cast<std::uint32_t>(start))
+                continue;
+            Item halten = std::move(eintraege_[Idx(start)]);
+            std::uint32_t ziel = static_cast<std::uint32_t>(start);
+            for (;;) {
+                const std::uint32_t quelle = reihe[ziel];
+                reihe[ziel] = ziel;
+                if (quelle == static_cast<std::uint32_t>(start)) {
+                    eintraege_[ziel] = std::move(halten);
+                    break;
                 }
-            } while (i <= j);
-            if (von < j)
-                Sortieren(von, j);
-            if (i >= bis)
-                break;
-            von = i;
+                eintraege_[ziel] = std::move(eintraege_[quelle]);
+                ziel = quelle;
+            }
         }
     }
 
@@ -434,6 +436,36 @@ protected:
 
 private:
     static std::size_t Idx(int i) { return static_cast<std::size_t>(i); }
+
+    // The quicksort of `Sortieren`, over the places in `r`.
+    void PlaetzeSortieren(std::vector<std::uint32_t>& r, int von, int bis) const {
+        const auto e = [&](int k) -> const Item& { return eintraege_[r[Idx(k)]]; };
+        for (;;) {
+            int i = von;
+            int j = bis;
+            int p = (von + bis) / 2;
+            do {
+                while (Vergleichen(e(i), e(p)) < 0)
+                    ++i;
+                while (Vergleichen(e(j), e(p)) > 0)
+                    --j;
+                if (i <= j) {
+                    std::swap(r[Idx(i)], r[Idx(j)]);
+                    if (p == i)
+                        p = j;
+                    else if (p == j)
+                        p = i;
+                    ++i;
+                    --j;
+                }
+            } while (i <= j);
+            if (von < j)
+                PlaetzeSortieren(r, von, j);
+            if (i >= bis)
+                break;
+            von = i;
+        }
+    }
 
     void LadenAusDatei();
 

@@ -12,7 +12,9 @@
 #include <QFile>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <gtest/gtest.h>
+#include <random>
 
 namespace {
 
@@ -537,6 +539,59 @@ TEST(Register, SortierenMitGleichenUndNegativenSchluesselnUndTeilbereich) {
     ASSERT_EQ(schluessel(u), datei);
     u.Sortieren(2, 6);
     EXPECT_EQ(schluessel(u), (std::vector<int>{5, -3, -7, 0, 9, 9, 12, 5, 1}));
+}
+
+// The sort moves places, not items, and then each item once; the order must be the
+// one the quicksort over the items themselves gave, ties included, since lists with
+// many equal dates show it.
+TEST(Register, SortierenGibtDieReihenfolgeDesQuicksortsUeberDieEintraege) {
+    TTestMandant m;
+    TSpiele u(m.umgebung, false);
+    std::mt19937 zufall(17);
+    for (int i = 0; i < 300; ++i) {
+        u.Neu().Schluessel = static_cast<int>(zufall() % 7);
+        ASSERT_TRUE(u.Speichern(u.LetzterIndex()));
+    }
+    u.Laden();
+    std::vector<std::pair<int, int>> bezug; // key, number, in file order
+    for (int i = 0; i < u.Anzahl(); ++i)
+        bezug.emplace_back(u.Eintrag(i).Schluessel, u.Eintrag(i).Nummer);
+    // The quicksort as it ran over the items before.
+    const std::function<void(int, int)> quicksort = [&](int von, int bis) {
+        for (;;) {
+            int i = von;
+            int j = bis;
+            int p = (von + bis) / 2;
+            do {
+                while (bezug[i].first < bezug[p].first)
+                    ++i;
+                while (bezug[j].first > bezug[p].first)
+                    --j;
+                if (i <= j) {
+                    std::swap(bezug[i], bezug[j]);
+                    if (p == i)
+                        p = j;
+                    else if (p == j)
+                        p = i;
+                    ++i;
+                    --j;
+                }
+            } while (i <= j);
+            if (von < j)
+                quicksort(von, j);
+            if (i >= bis)
+                break;
+            von = i;
+        }
+    };
+    quicksort(0, static_cast<int>(bezug.size()) - 1);
+    u.Sortieren(0, u.LetzterIndex());
+    ASSERT_EQ(u.Anzahl(), static_cast<int>(bezug.size()));
+    for (int i = 0; i < u.Anzahl(); ++i) {
+        ASSERT_EQ(u.Eintrag(i).Nummer, bezug[static_cast<std::size_t>(i)].second) << i;
+        // Each item moved whole: what it last read from the file goes along.
+        EXPECT_EQ(u.Eintrag(i).Geladen().Nummer, u.Eintrag(i).Nummer) << i;
+    }
 }
 
 TEST(Register, MigrationLaeuftEinmal) {
