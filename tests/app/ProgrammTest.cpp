@@ -192,7 +192,7 @@ TEST(Programm, OhneAudiogeraetStartetDasSkriptOhneKlaenge) {
     const auto fensterDa = [&](const QString& titel) {
         QElapsedTimer t;
         t.start();
-        while (t.elapsed() < 20000) {
+        while (t.elapsed() < 45000) { // sanitizers and a busy test run are slow
             QProcess p;
             p.setProcessEnvironment(env);
             p.start(QStringLiteral("xdotool"), {"search", "--onlyvisible", "--name", titel});
@@ -240,8 +240,15 @@ TEST(Programm, OhneAudiogeraetStartetDasSkriptOhneKlaenge) {
     skript.setProcessEnvironment(env);
     skript.start(QStringLiteral("bash"),
                  {QStringLiteral(TAVRION_QUELLE "/scripts/programm-starten.sh"), bin("tavrion")});
-    // Sound comes first in the start-up: past it, the question shows it opened.
-    ASSERT_TRUE(fensterDa(QStringLiteral("Frage:")));
+    // Sound comes first in the start-up: past it, the question shows it opened. When it
+    // does not come, what the script and the program wrote says why.
+    if (!fensterDa(QStringLiteral("Frage:"))) {
+        skript.kill();
+        skript.waitForFinished(5000);
+        FAIL() << "Kein Fenster \"Frage:\"; das Skript schrieb:\n"
+               << skript.readAllStandardOutput().toStdString()
+               << skript.readAllStandardError().toStdString();
+    }
     taste("Escape"); // the root folder is not created, and the program ends
     ASSERT_TRUE(skript.waitForFinished(15000));
     EXPECT_EQ(skript.exitCode(), 1);
