@@ -133,11 +133,8 @@ TGrundformular* postfenster(TProgramm& programm, THauptFormular& haupt) {
     dienste.vorlagentext = [&programm](const QString& name) {
         return programm.vorlagentext ? programm.vorlagentext(name).value_or(QString()) : QString();
     };
-    dienste.pdfOrdner = [](QWidget*) -> std::optional<QString> {
-        QString ordner;
-        if (!OrdnerWaehlen(QStringLiteral("Postzettel als PDF speichern"), ordner))
-            return std::nullopt;
-        return ordner;
+    dienste.pdfOrdner = [](QWidget*) {
+        return ExportordnerWaehlen(QStringLiteral("Postzettel als PDF speichern"));
     };
     return new TPostHauptformular(haupt.Fensterliste(), *programm.post, *programm.anwender,
                                   std::move(dienste));

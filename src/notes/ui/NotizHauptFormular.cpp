@@ -6,17 +6,14 @@
 #include "notes/Notizen.h"
 #include "shell/Anwender.h"
 #include "shell/Programmwerte.h"
-#include "shell/Systemhilfen.h"
 #include "shell/ui/Fensterliste.h"
 #include "shell/ui/Meldungen.h"
 #include "store/Datum.h"
 
-#include <QDir>
 #include <QHeaderView>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
-#include <QSettings>
 #include <QTreeView>
 
 namespace {
@@ -70,10 +67,6 @@ TNotizHauptFormular::TNotizHauptFormular(TFensterliste& fensterliste, TNotizen& 
     Hauptmenue_Ansicht->insertActions(akAktualisieren,
                                       {ansicht_wichtige, Ansicht_NotizenAllerBenutzer});
 
-    exportordner_ =
-        QSettings()
-            .value(QStringLiteral("Exportordner"), Sonderordner(TSonderordner::Dokumente))
-            .toString();
     SpaltenEinrichten();
 }
 
@@ -410,10 +403,10 @@ void TNotizHauptFormular::TextdateiErstellen(bool alle) {
         Fehlerton();
         return;
     }
-    QString ordner = exportordner_;
-    if (!OrdnerWaehlen(QStringLiteral("Ordner für die Textdatei"), ordner))
+    const std::optional<QString> ordner =
+        ExportordnerWaehlen(QStringLiteral("Ordner für die Textdatei"));
+    if (!ordner)
         return;
-    ordner = QDir::cleanPath(ordner.trimmed().replace(QLatin1Char('\\'), QLatin1Char('/')));
     const auto namen = [this](int nr) -> std::optional<QString> {
         const TAnwenderI& a = anwender_.AnwenderMitNummer(nr);
         if (a.Nummer == 0)
@@ -421,9 +414,7 @@ void TNotizHauptFormular::TextdateiErstellen(bool alle) {
         return a.KuerzelText();
     };
     const QString pfad =
-        alle ? notizen_.TextdateiAlle(ordner, namen) : notizen_.Textdatei(ordner, namen);
-    exportordner_ = ordner;
-    QSettings().setValue(QStringLiteral("Exportordner"), ordner);
+        alle ? notizen_.TextdateiAlle(*ordner, namen) : notizen_.Textdatei(*ordner, namen);
     Information((alle ? QStringLiteral("Textdatei für alle Notizen erstellt!")
                       : QStringLiteral("Textdatei erstellt!")) +
                 QStringLiteral("\r\n") + pfad);

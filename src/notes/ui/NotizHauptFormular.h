@@ -71,5 +71,4 @@ private:
     TAnwender& anwender_;
     TNotizDienste dienste_;
     bool neuModus_ = false;
-    QString exportordner_;
 };

@@ -8,7 +8,6 @@
 #include "notes/Terminregeln.h"
 #include "shell/Anwender.h"
 #include "shell/Programmwerte.h"
-#include "shell/Systemhilfen.h"
 #include "shell/Texte.h"
 #include "shell/ui/Meldungen.h"
 #include "store/Datum.h"
@@ -17,13 +16,11 @@
 #include <QActionGroup>
 #include <QApplication>
 #include <QClipboard>
-#include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
 #include <QSaveFile>
-#include <QSettings>
 #include <QTemporaryDir>
 #include <QTreeView>
 
@@ -187,10 +184,6 @@ TTerminHauptFormular::TTerminHauptFormular(TFensterliste& fensterliste, TTermine
         sortierung->addAction(*a.aktion);
     }
 
-    exportordner_ =
-        QSettings()
-            .value(QStringLiteral("Exportordner"), Sonderordner(TSonderordner::Dokumente))
-            .toString();
     HakenSetzen();
     SpaltenEinrichten();
     if (dienste_.weckerSchalten) {
@@ -610,10 +603,10 @@ void TTerminHauptFormular::Kopieren() {
 }
 
 void TTerminHauptFormular::TextdateiErstellen(bool alle) {
-    QString ordner = exportordner_;
-    if (!OrdnerWaehlen(QStringLiteral("Ordner für die Textdatei"), ordner))
+    const std::optional<QString> ordner =
+        ExportordnerWaehlen(QStringLiteral("Ordner für die Textdatei"));
+    if (!ordner)
         return;
-    ordner = QDir::cleanPath(ordner.trimmed().replace(QLatin1Char('\\'), QLatin1Char('/')));
     const auto namen = [this](int nr) -> std::optional<QString> {
         const TAnwenderI& a = anwender_.AnwenderMitNummer(nr);
         if (a.Nummer == 0)
@@ -621,9 +614,7 @@ void TTerminHauptFormular::TextdateiErstellen(bool alle) {
         return a.KuerzelText();
     };
     const QString pfad =
-        alle ? termine_.TextdateiAlle(ordner, namen) : termine_.Textdatei(ordner, namen);
-    exportordner_ = ordner;
-    QSettings().setValue(QStringLiteral("Exportordner"), ordner);
+        alle ? termine_.TextdateiAlle(*ordner, namen) : termine_.Textdatei(*ordner, namen);
     Information(alle ? QStringLiteral("Textdatei für alle Termine (%1) erstellt!").arg(pfad)
                      : QStringLiteral("Textdatei (%1) erstellt!").arg(pfad));
 }

@@ -98,6 +98,5 @@ private:
     TNotizen& notizen_;
     TAnwender& anwender_;
     TTerminDienste dienste_;
-    QString exportordner_;
     bool weckerAus_ = false;
 };

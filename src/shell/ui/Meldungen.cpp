@@ -1,13 +1,16 @@
 #include "Meldungen.h"
 
 #include "TexteingabeFormular.h"
+#include "shell/Systemhilfen.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QSettings>
 #include <QStringList>
 
 namespace {
@@ -124,6 +127,17 @@ bool OrdnerWaehlen(const QString& titel, QString& ordner) {
         return false;
     ordner = d.selectedFiles().constFirst();
     return true;
+}
+
+std::optional<QString> ExportordnerWaehlen(const QString& titel) {
+    const QString schluessel = QStringLiteral("Exportordner");
+    QString ordner =
+        QSettings().value(schluessel, Sonderordner(TSonderordner::Dokumente)).toString();
+    if (!OrdnerWaehlen(titel, ordner))
+        return std::nullopt;
+    ordner = QDir::cleanPath(ordner.trimmed().replace(QLatin1Char('\\'), QLatin1Char('/')));
+    QSettings().setValue(schluessel, ordner);
+    return ordner;
 }
 
 bool DateiWaehlen(const QString& titel, QString& datei, const QString& filter) {

@@ -20,6 +20,12 @@ bool Texteingabe(const QString& titel, const QString& beschriftung, QString& tex
 // path can be typed whole); false when cancelled. Prepared answers come from
 // `TAntwortVorrat::eingeben`.
 bool OrdnerWaehlen(const QString& titel, QString& ordner);
+// The folder for a file the user exports (text files, lists as PDF): asked with `titel`,
+// starting where his last export on this workstation went ("Exportordner" in his
+// settings; at first his documents folder). A path typed the Windows way ("\\server\x")
+// is taken as well. The folder is remembered for the next export; nothing when the user
+// cancels.
+std::optional<QString> ExportordnerWaehlen(const QString& titel);
 // Asks for an existing file, starting in the folder of `datei`; `filter` as Qt's file
 // dialog takes it ("Textdateien (*.asc *.txt)"). False when cancelled; prepared answers
 // as for OrdnerWaehlen.
