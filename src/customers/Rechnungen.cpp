@@ -83,7 +83,8 @@ QString Faelligkeit(const RechnungSatz& r, const QDate& heute) {
 }
 
 QString Betrag(double betrag) {
-    return QStringLiteral("€") + OhneTausender.toString(betrag, 'f', 2);
+    // Integer arithmetic: formatting a floating-point number costs a printf per row.
+    return BetragAusCent(std::llround(betrag * 100.0));
 }
 
 std::int64_t Cent(float betrag) {

@@ -105,11 +105,12 @@ QString Kennung(const RechnungSatz& r, bool hatText);
 // "heute!", "morgen!", "in 5 Tagen, am 21.12.26", "Überfällig!!! Datum: 15.12.26"; only
 // for a due bill that is not a salary, else empty.
 QString Faelligkeit(const RechnungSatz& r, const QDate& heute);
-// "€1234,50": the euro sign whatever the currency, no thousands separator.
+// "€1234,50": the euro sign whatever the currency, no thousands separator; rounded to
+// whole cents as the total counts them, so the rows add up to the total row.
 QString Betrag(double betrag);
 // The amount in whole cents, as the total adds it up.
 std::int64_t Cent(float betrag);
-// "€1.234,50" from cents, for the total row.
+// "€1234,50" from cents, for the total row.
 QString BetragAusCent(std::int64_t cent);
 // The remark text with `zeile` appended on a line of its own.
 QString Anhaengen(const QString& text, const QString& zeile);

@@ -148,6 +148,10 @@ TEST(Rechnungen, KennungUndBetrag) {
     EXPECT_EQ(Rechnungstexte::Kennung(r, false), QStringLiteral(" B ge BÖ"));
     EXPECT_EQ(Rechnungstexte::Betrag(1234.5), QStringLiteral("€1234,50"));
     EXPECT_EQ(Rechnungstexte::Betrag(0), QStringLiteral("€0,00"));
+    EXPECT_EQ(Rechnungstexte::Betrag(-12.5), QStringLiteral("€-12,50"));
+    // A half cent that the float holds exactly rounds as the total counts it.
+    EXPECT_EQ(Rechnungstexte::Betrag(10.125), QStringLiteral("€10,13"));
+    EXPECT_EQ(Rechnungstexte::Cent(10.125F), 1013);
     EXPECT_EQ(Rechnungstexte::BetragAusCent(123456789), QStringLiteral("€1234567,89"));
     EXPECT_EQ(Rechnungstexte::BetragAusCent(5), QStringLiteral("€0,05"));
     EXPECT_EQ(Rechnungstexte::Suchbetrag(1234.5F), QStringLiteral("1.234,50"));
