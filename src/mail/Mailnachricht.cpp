@@ -2,6 +2,7 @@
 
 #include "Mailadressen.h"
 #include "Mailbibliotheken.h"
+#include "Verbindung.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -199,41 +200,11 @@ TVersandergebnis transferfehler(CURLcode code, const Gespraech& g, const char* p
         !g.letzteAblehnung.isEmpty()
             ? QStringLiteral("Antwort des Servers: %1").arg(g.letzteAblehnung)
             : (technisch.isEmpty() ? QString::fromUtf8(curl_easy_strerror(code)) : technisch);
-    QString grund;
-    switch (code) {
-    case CURLE_COULDNT_RESOLVE_HOST:
-        grund = QStringLiteral("Den Server %1 gibt es nicht (der Name lässt sich nicht auflösen).")
-                    .arg(server);
-        break;
-    case CURLE_COULDNT_CONNECT:
-        grund = QStringLiteral("Der Server %1 nimmt auf Port %2 keine Verbindung an.")
-                    .arg(server)
-                    .arg(port);
-        break;
-    case CURLE_OPERATION_TIMEDOUT:
-        grund = QStringLiteral("Der Server %1 antwortet nicht.").arg(server);
-        break;
-    case CURLE_USE_SSL_FAILED:
-        grund = QStringLiteral("Der Server bietet keine verschlüsselte Verbindung (STARTTLS) an; "
-                               "unverschlüsselt wird nichts gesendet.");
-        break;
-    case CURLE_PEER_FAILED_VERIFICATION:
-        grund = QStringLiteral("Das Zertifikat des Servers ist nicht vertrauenswürdig.");
-        break;
-    case CURLE_SSL_CONNECT_ERROR:
-    case CURLE_SSL_CERTPROBLEM:
-    case CURLE_SSL_CIPHER:
-    case CURLE_SSL_CACERT_BADFILE:
-        grund = QStringLiteral("Die verschlüsselte Verbindung kam nicht zustande.");
-        break;
-    case CURLE_LOGIN_DENIED:
-        grund = QStringLiteral("Die Anmeldung als %1 wurde abgelehnt.").arg(benutzer);
-        break;
-    default:
-        grund = g.versandBegonnen ? QStringLiteral("Der Server hat die Mail nicht angenommen.")
-                                  : QStringLiteral("Die Verbindung zum Server ist gescheitert.");
-        break;
-    }
+    const QString grund =
+        Verbindungsgrund(code, server, port, benutzer, QStringLiteral("nichts gesendet"))
+            .value_or(g.versandBegonnen
+                          ? QStringLiteral("Der Server hat die Mail nicht angenommen.")
+                          : QStringLiteral("Die Verbindung zum Server ist gescheitert."));
     TVersandergebnis e;
     // Whatever fails before the mail itself begins is the connection's fault; nothing
     // has been handed over then.
@@ -247,22 +218,6 @@ TVersandergebnis transferfehler(CURLcode code, const Gespraech& g, const char* p
     e.text += QStringLiteral("\r\n") + einzelheit;
     e.antwort = g.letzteAntwort;
     return e;
-}
-
-// The system's certificates and those of `datei` as one bundle: handing the library a
-// bundle of its own replaces its default, so the default goes in first.
-bool zertifikateLesen(CURL* h, const QString& datei, QByteArray& buendel) {
-    QFile extra(datei);
-    if (!QFileInfo(datei).isFile() || !extra.open(QIODevice::ReadOnly))
-        return false;
-    char* standard = nullptr;
-    if (curl_easy_getinfo(h, CURLINFO_CAINFO, &standard) == CURLE_OK && standard) {
-        QFile system(QFile::decodeName(standard));
-        if (system.open(QIODevice::ReadOnly))
-            buendel = system.readAll() + '\n';
-    }
-    buendel += extra.readAll();
-    return true;
 }
 
 } // namespace
@@ -365,31 +320,15 @@ TVersandergebnis TMailnachricht::Senden() {
     CURL* h = curl_->h;
     curl_easy_reset(h);
     QByteArray zertifikate;
-    if (!konto_.CAFile.isEmpty()) {
-        if (!zertifikateLesen(h, konto_.CAFile, zertifikate))
-            return verbindungScheitern(
-                QStringLiteral("Die Zertifikatsdatei \"%1\" (CAFile in mandant.ini) lässt sich "
-                               "nicht lesen.")
-                    .arg(KopfzeilenText(konto_.CAFile)));
-        curl_blob blob{zertifikate.data(), static_cast<size_t>(zertifikate.size()),
-                       CURL_BLOB_NOCOPY};
-        curl_easy_setopt(h, CURLOPT_CAINFO_BLOB, &blob);
-    }
+    // The window waits for the server: 30 s to connect, 60 s of silence at most.
+    if (!SicherEinrichten(h, "smtp,smtps", konto_.CAFile, zertifikate, 30L, 60L))
+        return verbindungScheitern(
+            QStringLiteral("Die Zertifikatsdatei \"%1\" (CAFile in mandant.ini) lässt sich "
+                           "nicht lesen.")
+                .arg(KopfzeilenText(konto_.CAFile)));
 
     const QByteArray urlText = url.toEncoded();
     curl_easy_setopt(h, CURLOPT_URL, urlText.constData());
-    curl_easy_setopt(h, CURLOPT_PROTOCOLS_STR, "smtp,smtps");
-    curl_easy_setopt(h, CURLOPT_NOSIGNAL, 1L);
-    // Never plain text: STARTTLS is required, and the certificate and the host name are
-    // checked (the library's defaults, stated here so that nobody loses them).
-    curl_easy_setopt(h, CURLOPT_USE_SSL, static_cast<long>(CURLUSESSL_ALL));
-    curl_easy_setopt(h, CURLOPT_SSL_VERIFYPEER, 1L);
-    curl_easy_setopt(h, CURLOPT_SSL_VERIFYHOST, 2L);
-    // The window waits for the server; a server that stops answering must not hold it
-    // for ever.
-    curl_easy_setopt(h, CURLOPT_CONNECTTIMEOUT, 30L);
-    curl_easy_setopt(h, CURLOPT_LOW_SPEED_LIMIT, 1L);
-    curl_easy_setopt(h, CURLOPT_LOW_SPEED_TIME, 60L);
 
     QByteArray benutzer = konto_.Benutzername.toUtf8();
     QByteArray passwort = konto_.Passwort.toUtf8();

@@ -2,6 +2,7 @@
 
 #include "Mailadressen.h"
 #include "Mailbibliotheken.h"
+#include "Verbindung.h"
 #include "notes/Notizen.h"
 #include "shell/Anwender.h"
 #include "shell/Meldungen.h"
@@ -312,58 +313,11 @@ int schweigen(CURL*, curl_infotype, char*, size_t, void*) {
     return 0;
 }
 
-// The system's certificates and those of `datei` as one bundle: handing the library a
-// bundle of its own replaces its default, so the default goes in first.
-bool zertifikateLesen(CURL* h, const QString& datei, QByteArray& buendel) {
-    QFile extra(datei);
-    if (!QFileInfo(datei).isFile() || !extra.open(QIODevice::ReadOnly))
-        return false;
-    char* standard = nullptr;
-    if (curl_easy_getinfo(h, CURLINFO_CAINFO, &standard) == CURLE_OK && standard) {
-        QFile system(QFile::decodeName(standard));
-        if (system.open(QIODevice::ReadOnly))
-            buendel = system.readAll() + '\n';
-    }
-    buendel += extra.readAll();
-    return true;
-}
-
 QString verbindungsfehler(CURLcode code, const char* puffer, const QString& server, int port,
                           const QString& benutzer) {
-    QString grund;
-    switch (code) {
-    case CURLE_COULDNT_RESOLVE_HOST:
-        grund = QStringLiteral("Den Server %1 gibt es nicht (der Name lässt sich nicht auflösen).")
-                    .arg(server);
-        break;
-    case CURLE_COULDNT_CONNECT:
-        grund = QStringLiteral("Der Server %1 nimmt auf Port %2 keine Verbindung an.")
-                    .arg(server)
-                    .arg(port);
-        break;
-    case CURLE_OPERATION_TIMEDOUT:
-        grund = QStringLiteral("Der Server %1 antwortet nicht.").arg(server);
-        break;
-    case CURLE_USE_SSL_FAILED:
-        grund = QStringLiteral("Der Server bietet keine verschlüsselte Verbindung (STARTTLS) an; "
-                               "unverschlüsselt wird nicht angemeldet.");
-        break;
-    case CURLE_PEER_FAILED_VERIFICATION:
-        grund = QStringLiteral("Das Zertifikat des Servers ist nicht vertrauenswürdig.");
-        break;
-    case CURLE_SSL_CONNECT_ERROR:
-    case CURLE_SSL_CERTPROBLEM:
-    case CURLE_SSL_CIPHER:
-    case CURLE_SSL_CACERT_BADFILE:
-        grund = QStringLiteral("Die verschlüsselte Verbindung kam nicht zustande.");
-        break;
-    case CURLE_LOGIN_DENIED:
-        grund = QStringLiteral("Die Anmeldung als %1 wurde abgelehnt.").arg(benutzer);
-        break;
-    default:
-        grund = QStringLiteral("Der Posteingangsserver hat die Abfrage abgebrochen.");
-        break;
-    }
+    const QString grund =
+        Verbindungsgrund(code, server, port, benutzer, QStringLiteral("nicht angemeldet"))
+            .value_or(QStringLiteral("Der Posteingangsserver hat die Abfrage abgebrochen."));
     const QString technisch = KopfzeilenText(QString::fromUtf8(puffer)).trimmed();
     return QStringLiteral("Die Notiz-Post lässt sich nicht abholen.\r\n") + grund +
            QStringLiteral("\r\n") +
@@ -496,28 +450,13 @@ TAbrufbericht TPostabruf::Abrufen() {
         return bericht;
     }
     QByteArray zertifikate;
-    if (!konto_.CAFile.isEmpty()) {
-        if (!zertifikateLesen(h, konto_.CAFile, zertifikate)) {
-            bericht.fehler = QStringLiteral("Die Zertifikatsdatei \"%1\" (CAFile in mandant.ini, "
-                                            "EmailEmpfangen) lässt sich nicht lesen.")
-                                 .arg(KopfzeilenText(konto_.CAFile));
-            return bericht;
-        }
-        curl_blob blob{zertifikate.data(), static_cast<size_t>(zertifikate.size()),
-                       CURL_BLOB_NOCOPY};
-        curl_easy_setopt(h, CURLOPT_CAINFO_BLOB, &blob);
+    // The main window waits for the server: 15 s to connect, 30 s of silence at most.
+    if (!SicherEinrichten(h, "pop3,pop3s", konto_.CAFile, zertifikate, 15L, 30L)) {
+        bericht.fehler = QStringLiteral("Die Zertifikatsdatei \"%1\" (CAFile in mandant.ini, "
+                                        "EmailEmpfangen) lässt sich nicht lesen.")
+                             .arg(KopfzeilenText(konto_.CAFile));
+        return bericht;
     }
-    curl_easy_setopt(h, CURLOPT_PROTOCOLS_STR, "pop3,pop3s");
-    curl_easy_setopt(h, CURLOPT_NOSIGNAL, 1L);
-    // Never in the clear: STARTTLS is required where the session starts plain, and the
-    // certificate and the host name are checked.
-    curl_easy_setopt(h, CURLOPT_USE_SSL, static_cast<long>(CURLUSESSL_ALL));
-    curl_easy_setopt(h, CURLOPT_SSL_VERIFYPEER, 1L);
-    curl_easy_setopt(h, CURLOPT_SSL_VERIFYHOST, 2L);
-    // The main window waits for the server; one that stops answering must not hold it.
-    curl_easy_setopt(h, CURLOPT_CONNECTTIMEOUT, 15L);
-    curl_easy_setopt(h, CURLOPT_LOW_SPEED_LIMIT, 1L);
-    curl_easy_setopt(h, CURLOPT_LOW_SPEED_TIME, 30L);
     curl_easy_setopt(h, CURLOPT_VERBOSE, 0L);
     curl_easy_setopt(h, CURLOPT_DEBUGFUNCTION, schweigen);
     const QByteArray benutzer = konto_.Benutzername.toUtf8();
