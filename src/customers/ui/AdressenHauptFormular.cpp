@@ -167,15 +167,10 @@ void TAdressenHauptFormular::EintragKopieren() {
         Fehlerton();
         return;
     }
-    const TAdresse quelle = adressen_.Eintrag(i);
-    const QString text = adressen_.Text(i);
-    TAdresse& a = adressen_.Neu();
-    a.Assign(quelle);
-    a.Gesperrt = 1;
-    a.Zeitstempel = Datum::ausZeitpunkt(dienste_.jetzt());
-    a.Bearbeiter = static_cast<std::uint8_t>(anwender_.AktuellerAnwender().Nummer);
-    const std::int32_t nummer = a.Nummer;
-    adressen_.TextSetzen(adressen_.LetzterIndex(), text);
+    const std::int32_t nummer = KopieAnlegen(adressen_, i, [this](TAdresse& a) {
+        a.Zeitstempel = Datum::ausZeitpunkt(dienste_.jetzt());
+        a.Bearbeiter = static_cast<std::uint8_t>(anwender_.AktuellerAnwender().Nummer);
+    });
     FormularOeffnen(nummer, true, Blatt::Postanschrift);
 }
 

@@ -209,16 +209,7 @@ void TAuftraegeHauptFormular::EintragKopieren() {
         Fehlerton();
         return;
     }
-    const TAuftrag quelle = auftraege_.Eintrag(i);
-    const QString text = auftraege_.Text(i);
-    TAuftrag& a = auftraege_.Neu();
-    a.Assign(quelle);
-    a.Gesperrt = 1;
-    Neuanlage(a);
-    const std::int32_t nummer = a.Nummer;
-    if (!text.isEmpty())
-        auftraege_.TextSetzen(auftraege_.LetzterIndex(), text);
-    FormularOeffnen(nummer, true);
+    FormularOeffnen(KopieAnlegen(auftraege_, i, [this](TAuftrag& a) { Neuanlage(a); }), true);
 }
 
 void TAuftraegeHauptFormular::akLoeschenExecute() {

@@ -237,16 +237,7 @@ void TPostHauptformular::EintragKopieren() {
         Fehlerton();
         return;
     }
-    const TSendung quelle = post_.Eintrag(i);
-    const QString text = post_.Text(i);
-    TSendung& s = post_.Neu();
-    s.Assign(quelle);
-    s.Gesperrt = 1;
-    Neuanlage(s);
-    const std::int32_t nummer = s.Nummer;
-    if (!text.isEmpty())
-        post_.TextSetzen(post_.LetzterIndex(), text);
-    FormularOeffnen(nummer, true);
+    FormularOeffnen(KopieAnlegen(post_, i, [this](TSendung& s) { Neuanlage(s); }), true);
 }
 
 void TPostHauptformular::akLoeschenExecute() {

@@ -181,18 +181,13 @@ void TRechnungenHauptFormular::EintragKopieren() {
     const int i = Rechnung();
     if (i < 0)
         return;
-    const TRechnung quelle = rechnungen_.Eintrag(i);
-    const QString text = rechnungen_.Text(i);
-    TRechnung& r = rechnungen_.Neu();
-    r.Assign(quelle);
-    r.Geloescht = 0;
-    r.Gesperrt = 1;
-    r.Zeitstempel = Datum::ausZeitpunkt(dienste_.jetzt());
-    r.Bearbeiter = static_cast<std::uint8_t>(anwender_.AktuellerAnwender().Nummer);
-    const std::int32_t nummer = r.Nummer;
-    if (!text.isEmpty())
-        rechnungen_.TextSetzen(rechnungen_.LetzterIndex(), text);
-    FormularOeffnen(nummer, true);
+    FormularOeffnen(KopieAnlegen(rechnungen_, i,
+                                 [this](TRechnung& r) {
+                                     r.Zeitstempel = Datum::ausZeitpunkt(dienste_.jetzt());
+                                     r.Bearbeiter = static_cast<std::uint8_t>(
+                                         anwender_.AktuellerAnwender().Nummer);
+                                 }),
+                    true);
 }
 
 void TRechnungenHauptFormular::akLoeschenExecute() {

@@ -443,18 +443,13 @@ void TTerminHauptFormular::EintragKopieren() {
         Fehlerton();
         return;
     }
-    const TTermin quelle = termine_.Eintrag(i);
-    const QString text = termine_.Text(i);
-    TTermin& t = termine_.Neu();
-    t.Assign(quelle);
-    // The copy is an appointment of its own, not one more copy of one for everybody.
-    t.Referenz = 0;
-    t.Gesperrt = 1;
-    t.Zeitstempel = Datum::ausZeitpunkt(dienste_.jetzt());
-    t.Ersteller = static_cast<std::uint8_t>(anwender_.AktuellerAnwender().Nummer);
-    t.Aktiv = 1;
-    const std::int32_t nummer = t.Nummer;
-    termine_.TextSetzen(termine_.LetzterIndex(), text);
+    const std::int32_t nummer = KopieAnlegen(termine_, i, [this](TTermin& t) {
+        // The copy is an appointment of its own, not one more copy of one for everybody.
+        t.Referenz = 0;
+        t.Zeitstempel = Datum::ausZeitpunkt(dienste_.jetzt());
+        t.Ersteller = static_cast<std::uint8_t>(anwender_.AktuellerAnwender().Nummer);
+        t.Aktiv = 1;
+    });
     FormularOeffnen(nummer, true);
 }
 

@@ -111,6 +111,14 @@ public:
                   std::function<bool(typename Store::Element&, std::int32_t adresse)> uebernehmen,
                   std::function<void(std::int32_t nummer)> formular);
 
+    // "Kopieren": a new record with everything of the item at `index` but its number
+    // (`Assign`) and with its texts, locked like every new record until its form saves
+    // it; `vorbelegen` sets what any new record gets (time stamp, editor). Returns the
+    // new record's number, for the form.
+    template <class Store>
+    std::int32_t KopieAnlegen(Store& store, int index,
+                              const std::function<void(typename Store::Element&)>& vorbelegen);
+
     // Slots of the modules. Change, copy and delete are not called on an empty list
     // (the base plays the error sound instead).
     virtual void ListeFuellen() {}
@@ -212,4 +220,27 @@ void TbListenFormular::NeuMitAdresse(
             formular(nummer);
         }))
         verwerfen();
+}
+
+template <class Store>
+std::int32_t
+TbListenFormular::KopieAnlegen(Store& store, int index,
+                               const std::function<void(typename Store::Element&)>& vorbelegen) {
+    using Item = typename Store::Element;
+    const Item quelle = store.Eintrag(index);
+    QStringList texte;
+    for (std::size_t k = 0; k < Item::Texte.size(); ++k)
+        texte << store.Text(index, static_cast<int>(k));
+    Item& neu = store.Neu();
+    neu.Assign(quelle);
+    neu.Geloescht = 0;
+    neu.Gesperrt = 1;
+    if (vorbelegen)
+        vorbelegen(neu);
+    const std::int32_t nummer = neu.Nummer;
+    for (qsizetype k = 0; k < texte.size(); ++k) {
+        if (!texte[k].isEmpty())
+            store.TextSetzen(store.LetzterIndex(), texte[k], static_cast<int>(k));
+    }
+    return nummer;
 }

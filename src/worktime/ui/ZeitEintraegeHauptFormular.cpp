@@ -204,17 +204,7 @@ void TZeitEintraegeHauptFormular::EintragKopieren() {
         Fehlerton();
         return;
     }
-    const TZeitEintrag quelle = zeiten_->Eintrag(i);
-    const QString text = zeiten_->Text(i);
-    TZeitEintrag& e = zeiten_->Neu();
-    e.Assign(quelle);
-    e.Geloescht = 0;
-    e.Gesperrt = 1;
-    Neuanlage(e);
-    const std::int32_t nummer = e.Nummer;
-    if (!text.isEmpty())
-        zeiten_->TextSetzen(zeiten_->LetzterIndex(), text);
-    FormularOeffnen(nummer, true);
+    FormularOeffnen(KopieAnlegen(*zeiten_, i, [this](TZeitEintrag& e) { Neuanlage(e); }), true);
 }
 
 void TZeitEintraegeHauptFormular::akLoeschenExecute() {

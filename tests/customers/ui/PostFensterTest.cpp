@@ -638,3 +638,38 @@ TEST_F(Postfenster, PostzettelGedrucktUndAlsPdf) {
     EXPECT_TRUE(pdf.contains(QStringLiteral("Postausgangsprotokoll vom 15.12.2026")));
     EXPECT_TRUE(zeile.match(pdf).hasMatch()) << pdf.toStdString();
 }
+
+// A copy takes everything but the number, with the remark, and a new time stamp and
+// editor; its date stays the original's.
+TEST_F(Postfenster, KopierenMitBemerkung) {
+    sendung("Berg, Uwe", 4, 2, 46000, "RG1");
+    {
+        TSendungen andere(m.umgebung, {});
+        andere.Laden();
+        ASSERT_TRUE(andere.Sperren(0));
+        andere.TextSetzen(0, QStringLiteral("Über die Pforte"));
+        ASSERT_TRUE(andere.Speichern(0));
+    }
+    oeffnen();
+    taste(Qt::Key_N, Qt::ControlModifier | Qt::ShiftModifier);
+    ASSERT_TRUE(formularBereit());
+    TPosteigenschaftenFormular* f = formular();
+    EXPECT_EQ(f->cbEmpfaenger->currentText(), QStringLiteral("Berg, Uwe"));
+    EXPECT_EQ(f->edSendungsnummer->text(), QStringLiteral("RG1"));
+    EXPECT_EQ(f->meBemerkung->Text(), QStringLiteral("Über die Pforte"));
+    EXPECT_TRUE(f->edKopfzeile->text().endsWith(QStringLiteral("erstellt von Anna")));
+    f->edInhalt->setText(QStringLiteral("Netzteil"));
+    speichern();
+    listeBereit();
+    const TSendung kopie = inDatei(2);
+    EXPECT_EQ(kopie.Empfaenger.text(), QStringLiteral("Berg, Uwe"));
+    EXPECT_EQ(kopie.Inhalt.text(), QStringLiteral("Netzteil"));
+    EXPECT_EQ(kopie.Versanddatum, 46000);
+    EXPECT_EQ(kopie.Bearbeiter, 1);
+    EXPECT_EQ(kopie.Zeitstempel, Datum::ausZeitpunkt(Jetzt));
+    EXPECT_EQ(gesperrt(2), 0);
+    TSendungen alle(m.umgebung, {});
+    alle.Laden();
+    EXPECT_EQ(alle.Text(alle.IndexVon(2)), QStringLiteral("Über die Pforte"));
+    EXPECT_EQ(liste->Zeilenzahl(), 2);
+}
