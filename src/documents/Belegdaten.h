@@ -1,0 +1,43 @@
+#pragma once
+
+#include "Summen.h"
+#include "Vorgaenge.h"
+#include "customers/Adressen.h"
+
+#include <QString>
+#include <vector>
+
+// Everything one document shows on paper, as PDF, as plain text and as an electronic
+// invoice, gathered from the stores before any of them is made: the letter, the text and
+// the XML are built from this alone, so they cannot disagree with each other, and they
+// can be tested without a data directory.
+
+// One line item as printed.
+struct TBelegzeile {
+    std::int32_t menge = 0;
+    std::int32_t preis = 0;   // unit price, cents
+    std::uint8_t ustSatz = 0; // as stored; 0 is printed for a document without VAT
+    std::int64_t netto = 0;   // menge × preis
+    QString artikelnummer;    // the article's own number, empty when unknown
+    QString text;             // the long text for quotes, the short text otherwise
+    QString seriennummer;     // empty when none
+};
+
+// The document this one continues (shown in the heading).
+struct TBelegvorgaenger {
+    std::uint8_t art = 0;
+    QString nummer;
+    QDate datum;
+};
+
+struct TBelegdaten {
+    VorgangSatz vorgang{}; // the record as stored (kind, number, dates, terms, flags)
+    QString kopftext;      // the head text of the document's text
+    AdresseSatz kunde{};   // the customer's address record
+    std::vector<TBelegzeile> zeilen;
+    TSummenergebnis summen;     // from the lines; the stored Netto/MwSt/Brutto agree with it
+    bool vorausbezahlt = false; // preceded by a pro-forma invoice: "Betrag dankend erhalten."
+    bool hatVorgaenger = false;
+    TBelegvorgaenger vorgaenger;
+    QString bearbeiterName; // full name of the responsible user
+};
