@@ -1,13 +1,17 @@
 #pragma once
 
+#include "Summen.h"
+#include "Textpaar.h"
 #include "store/Register.h"
 #include "store/ShortString.h"
 
 #include <QDate>
 #include <QString>
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <optional>
 
 // One business document as wwVorgaenge_007.dat holds it: 272 bytes. Amounts are cents.
 struct VorgangSatz {
@@ -141,19 +145,99 @@ class TwwVorgang : public TEintrag<VorgangSatz> {
 public:
     static constexpr std::array<TextFeld<VorgangSatz>, 1> Texte{
         TextFeld<VorgangSatz>{&VorgangSatz::Textposition, &VorgangSatz::Textlaenge}};
-    static constexpr char Trenner[] = "$&$";
 
     // The start of a new document from `quelle`: its customer, dates, terms, subject and
     // marks, but status 1, no number, no text, no chain and no amounts. Nummer stays.
     void Kopieren(const TwwVorgang& quelle);
 
+    // Stores the totals of its line items (already negated for a cancellation). The
+    // open amount follows the gross while the document is not delivered; from then on
+    // payments decide it. A cancellation leaves nothing open.
+    void SummenSetzen(const TBelegsummen& s);
+
     // Not stored: the base name under which the document is printed to PDF and mailed.
     QString Dateiname;
 };
 
-// The two text fields of a document: head text, internal remarks.
-struct TVorgangstext {
-    QString kopf, intern;
-    static TVorgangstext Zerlegen(const QString& text);
-    QString Zusammen() const;
+// The signed-in user's view of the document list, asked at every load.
+struct TVorgangsAnsicht {
+    std::uint8_t art = 0;    // ArtFilter, 0 = every kind
+    std::uint8_t status = 0; // StatusFilter, 0 = every status
+    bool nurKunde = false;
+    bool nurKette = false;
+    bool offenePosten = false;
+    bool erledigteAus = false;
+    bool muellAus = false;
+    bool nurFreizugebende = false;
+};
+
+// The one document store of the program.
+class TwwVorgaenge : public TRegister<TwwVorgang> {
+public:
+    static TRegisterArt Beschreibung();
+    static constexpr char NummerndateiName[] = "letzteNummer_002.dat";
+
+    TwwVorgaenge(std::shared_ptr<const TStoreUmgebung> umgebung,
+                 std::function<TVorgangsAnsicht()> ansicht, IStatusEmpfaenger* besitzer = nullptr);
+
+    // Loads what the view shows: with `alle` every document that is neither deleted nor
+    // locked, else by the first rule that applies: only the customer `kunde`, only the
+    // chain `kette`, the open items, or the kind, status and hide switches together.
+    // Nothing is read when neither the arguments, the view nor the register changed.
+    void Laden(std::int32_t kette, std::int32_t kunde, bool alle);
+
+    void Vorbelegen(TwwVorgang& v) const override;
+    // By number, byte for byte; a shorter number first on a common beginning.
+    int Vergleichen(const TwwVorgang& a, const TwwVorgang& b) const override;
+
+    // The counter of (jahr, art) in the last-number file: advanced by one with
+    // `vorruecken`, else set to `wert` unless that is -1. A pair that is not there yet is
+    // added with 1, whatever was asked. Answers the counter's new value. The whole
+    // read-modify-write runs under the file's lock, and the file is on disk before the
+    // value is answered. Throws "letzteNummern-Datei nicht gefunden oder gesperrt!".
+    std::int32_t LetzteNummer(int jahr, int art, std::int32_t wert, bool vorruecken);
+
+    // The first save of a new document (new, copy, continuation): draws the next
+    // number of its kind for `heute`'s year, stores it in Vorgangsnummer and saves the
+    // document. The number file stays locked until the save is done, so a refused save
+    // gives its number back and no workstation ever gets a number twice. A crash between
+    // the two leaves a gap in the numbers, never a duplicate.
+    [[nodiscard]] TStatus ErstmalsSpeichern(int index, const QDate& heute);
+
+    // The document with this record number among every document that is neither
+    // deleted nor locked, read from the file (the list may not hold it).
+    std::optional<VorgangSatz> AusDatei(std::int32_t nummer) const;
+
+    // Only for the test that proves a concurrent draw can fail: draws without the lock,
+    // waiting `pause` between reading and writing the counter (also with the lock).
+    void NummernvergabeFuerTest(bool ohneSperre, std::chrono::microseconds pause) {
+        ohneSperre_ = ohneSperre;
+        pause_ = pause;
+    }
+
+    std::int32_t GeladeneKette() const { return kette_; }
+    std::int32_t GeladenerKunde() const { return kunde_; }
+
+protected:
+    QByteArray Ansicht() override;
+    bool Sichtbar(const TwwVorgang& v) const override;
+
+private:
+    QString Nummerndatei() const;
+    TDatei NummerndateiSperren() const;
+    struct TZaehlerstand {
+        std::int64_t platz = -1; // byte offset of the pair's counter
+        std::int32_t vorher = 0; // 0 for a pair that was not there
+        std::int32_t nachher = 0;
+    };
+    TZaehlerstand ZaehlerAendern(const TDatei& d, int jahr, int art, std::int32_t wert,
+                                 bool vorruecken) const;
+
+    std::function<TVorgangsAnsicht()> ansichtFragen_;
+    TVorgangsAnsicht ansicht_;
+    std::int32_t kette_ = 0;
+    std::int32_t kunde_ = 0;
+    bool alle_ = false;
+    bool ohneSperre_ = false;
+    std::chrono::microseconds pause_{0};
 };
