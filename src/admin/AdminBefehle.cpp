@@ -37,6 +37,8 @@ QString hilfe() {
                           "HH:MM\" [--ende \"TT.MM.JJJJ HH:MM\"] --betreff TEXT [--erinnerung]\n"
                           "  tavrion-admin adressen-import DATENVERZEICHNIS DATEI\n"
                           "  tavrion-admin stempeln DATENVERZEICHNIS --anwender N\n"
+                          "  tavrion-admin beleg-neu DATENVERZEICHNIS --art AN|AU|PR|LI|RE|ZA|MA|"
+                          "ST|BE|WE --adresse N [--position ARTIKEL:MENGE ...]\n"
                           "  tavrion-admin reorganisieren DATENVERZEICHNIS %2\n"
                           "  tavrion-admin mailtest DATENVERZEICHNIS --an ADRESSE "
                           "[--anhang DATEI]\n"
@@ -77,6 +79,8 @@ public:
             return AdressenImportieren(args_.mid(2), umgebung_, verzeichnis_, aufruf_);
         if (befehl == QLatin1String("stempeln"))
             return Stempeln(args_.mid(2), umgebung_, verzeichnis_, aufruf_);
+        if (befehl == QLatin1String("beleg-neu"))
+            return BelegAnlegen(args_.mid(2), umgebung_, verzeichnis_, aufruf_);
         if (befehl == QLatin1String("mailtest"))
             return MailTesten(args_.mid(2), verzeichnis_, aufruf_);
         if (befehl == QLatin1String("postabruf"))

@@ -49,3 +49,10 @@ int Stempeln(const QStringList& argumente, const std::shared_ptr<TStoreUmgebung>
 // mailbox could not be read or a note could not be saved.
 int PostAbrufen(const QStringList& argumente, const std::shared_ptr<TStoreUmgebung>& umgebung,
                 const QString& verzeichnis, TAdminAufruf& aufruf);
+
+// tavrion-admin beleg-neu DIR --art CODE --adresse N [--position ARTIKEL:MENGE ...]: a
+// document of kind CODE (AN, RE, ...) for address N with these line items, made as a
+// workstation makes it; prints its number. It waits for a person's release. Exit code 1
+// when an address or article is unknown or the document could not be saved.
+int BelegAnlegen(const QStringList& argumente, const std::shared_ptr<TStoreUmgebung>& umgebung,
+                 const QString& verzeichnis, TAdminAufruf& aufruf);

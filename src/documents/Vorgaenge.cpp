@@ -123,14 +123,6 @@ void TwwVorgang::SummenSetzen(const TBelegsummen& s) {
 
 namespace {
 
-struct NummernSatz {
-    std::uint16_t jahr;
-    std::uint8_t art;
-    std::uint8_t fueller;
-    std::int32_t zaehler;
-};
-static_assert(sizeof(NummernSatz) == 8);
-
 const QString NummernFehler = QStringLiteral("letzteNummern-Datei nicht gefunden oder gesperrt!");
 
 } // namespace
@@ -218,7 +210,8 @@ bool TwwVorgaenge::Sichtbar(const TwwVorgang& v) const {
 }
 
 QString TwwVorgaenge::Nummerndatei() const {
-    return Dateisystem::finden(umgebung().datenverzeichnis, QString::fromLatin1(NummerndateiName));
+    return Dateisystem::finden(umgebung().datenverzeichnis,
+                               QString::fromLatin1(NummerndateiBasis) + QStringLiteral(".dat"));
 }
 
 TDatei TwwVorgaenge::NummerndateiSperren() const {
@@ -244,10 +237,11 @@ TDatei TwwVorgaenge::NummerndateiSperren() const {
 
 TwwVorgaenge::TZaehlerstand TwwVorgaenge::ZaehlerAendern(const TDatei& d, int jahr, int art,
                                                          std::int32_t wert, bool vorruecken) const {
-    const std::int64_t anzahl = ::GanzeSaetze(d, sizeof(NummernSatz));
-    const QByteArray bytes = d.lesen(0, anzahl * std::int64_t{sizeof(NummernSatz)});
+    const std::int64_t anzahl =
+        ::GanzeSaetze(d, sizeof(LetzteNummerSatz)) / std::int64_t{sizeof(LetzteNummerSatz)};
+    const QByteArray bytes = d.lesen(0, anzahl * std::int64_t{sizeof(LetzteNummerSatz)});
     TZaehlerstand z;
-    NummernSatz s{};
+    LetzteNummerSatz s{};
     for (std::int64_t i = 0; i < anzahl; ++i) {
         std::memcpy(&s, bytes.constData() + i * std::int64_t{sizeof s}, sizeof s);
         if (s.jahr == jahr && s.art == art) {
@@ -258,7 +252,8 @@ TwwVorgaenge::TZaehlerstand TwwVorgaenge::ZaehlerAendern(const TDatei& d, int ja
     if (pause_.count() > 0)
         std::this_thread::sleep_for(pause_);
     if (z.platz < 0) {
-        s = NummernSatz{static_cast<std::uint16_t>(jahr), static_cast<std::uint8_t>(art), 0, 1};
+        s = LetzteNummerSatz{static_cast<std::uint16_t>(jahr), static_cast<std::uint8_t>(art), 0,
+                             1};
         z.platz = anzahl * std::int64_t{sizeof s};
         z.vorher = 0;
         z.nachher = 1;
@@ -287,7 +282,7 @@ TStatus TwwVorgaenge::ErstmalsSpeichern(int index, const QDate& heute) {
     const TZaehlerstand z = ZaehlerAendern(d, jahr, v.Art, -1, true);
     const auto zurueckgeben = [&] {
         // Under the same lock nobody drew since, so the counter goes back to where it was.
-        NummernSatz s{static_cast<std::uint16_t>(jahr), v.Art, 0, z.vorher};
+        LetzteNummerSatz s{static_cast<std::uint16_t>(jahr), v.Art, 0, z.vorher};
         d.schreiben(z.platz, &s, sizeof s);
         d.sichern();
         v.Vorgangsnummer = {};
@@ -315,7 +310,7 @@ std::optional<VorgangSatz> TwwVorgaenge::AusDatei(std::int32_t nummer) const {
     if (nummer < 1)
         return std::nullopt;
     const TDatei d = TDatei::oeffnen(DatPfad(), TDatei::Modus::Lesen, umgebung().wartezeit);
-    if (GanzeSaetze(d) < nummer)
+    if (GanzeSaetze(d) < std::int64_t{nummer} * SatzGroesse)
         return std::nullopt;
     VorgangSatz s{};
     d.lesenIn((std::int64_t{nummer} - 1) * SatzGroesse, &s, SatzGroesse);

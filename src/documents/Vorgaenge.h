@@ -88,6 +88,15 @@ static_assert(offsetof(VorgangSatz, ZBAusblenden) == 217);
 static_assert(offsetof(VorgangSatz, Freigabe) == 218);
 static_assert(offsetof(VorgangSatz, Braille) == 219);
 
+// One counter of letzteNummer_002.dat: the last number given for a year and a kind.
+struct LetzteNummerSatz {
+    std::uint16_t jahr;
+    std::uint8_t art;
+    std::uint8_t fueller;
+    std::int32_t zaehler;
+};
+static_assert(sizeof(LetzteNummerSatz) == 8);
+
 // The kinds of document (VorgangSatz::Art).
 namespace TVorgangsart {
 inline constexpr std::uint8_t Alle = 0; // only as the view's entry for every kind
@@ -175,7 +184,7 @@ struct TVorgangsAnsicht {
 class TwwVorgaenge : public TRegister<TwwVorgang> {
 public:
     static TRegisterArt Beschreibung();
-    static constexpr char NummerndateiName[] = "letzteNummer_002.dat";
+    static constexpr char NummerndateiBasis[] = "letzteNummer_002";
 
     TwwVorgaenge(std::shared_ptr<const TStoreUmgebung> umgebung,
                  std::function<TVorgangsAnsicht()> ansicht, IStatusEmpfaenger* besitzer = nullptr);

@@ -8,6 +8,9 @@
 #include "customers/Rechnungen.h"
 #include "customers/RechnungenRegister.h"
 #include "customers/Sendungen.h"
+#include "documents/Artikel.h"
+#include "documents/BelegeRegister.h"
+#include "documents/Vorgaenge.h"
 #include "notes/Notizen.h"
 #include "notes/NotizenRegister.h"
 #include "notes/Termine.h"
@@ -119,6 +122,43 @@ std::vector<TRegistereintrag> tabelle() {
     rechnungen.modul = 11;
     rechnungen.reorganisieren = reorganisiert<TRechnungen>;
     t.push_back(std::move(rechnungen));
+
+    // The business documents: the articles and the documents are made at the start;
+    // the line items belong to the windows that show them. No reorganisation: documents
+    // stay for the tax office, and line items name documents and articles by number.
+    TRegistereintrag artikel;
+    artikel.beschreibung = ArtikelRegister();
+    artikel.erstellklang = QStringLiteral("s_StErstelleArtikel");
+    artikel.erstellen = fuerDenAngemeldeten(&TProgrammStores::artikel, [](const TAnwenderI& ich) {
+        return ich.AusgeblendeteArtikel != 0;
+    });
+    artikel.modul = 13;
+    t.push_back(std::move(artikel));
+    TRegistereintrag vorgaenge;
+    vorgaenge.beschreibung = VorgaengeRegister();
+    vorgaenge.erstellklang = QStringLiteral("s_StErstelleVorgangsliste");
+    vorgaenge.erstellen =
+        fuerDenAngemeldeten(&TProgrammStores::vorgaenge, [](const TAnwenderI& ich) {
+            TVorgangsAnsicht a;
+            a.art = ich.ArtFilter;
+            a.status = ich.StatusFilter;
+            a.nurKunde = ich.NurKunde != 0;
+            a.nurKette = ich.NurKette != 0;
+            a.offenePosten = ich.OffenePosten != 0;
+            a.erledigteAus = ich.ErledigteAus != 0;
+            a.muellAus = ich.MuellAus != 0;
+            a.nurFreizugebende = ich.NurFreizugebende != 0;
+            return a;
+        });
+    vorgaenge.modul = 12;
+    t.push_back(std::move(vorgaenge));
+    TRegistereintrag positionen;
+    positionen.beschreibung = PositionenRegister();
+    positionen.modul = 12;
+    t.push_back(std::move(positionen));
+    TRegistereintrag letzteNummern;
+    letzteNummern.beschreibung = LetzteNummernRegister();
+    t.push_back(std::move(letzteNummern));
 
     // The working time: each of its windows makes its own stores when it opens, so
     // neither is made at the start.

@@ -8,6 +8,7 @@
 #include <vector>
 
 class TAdressen;
+class TArtikels;
 class TAuftraege;
 class TAnwender;
 class TNotizen;
@@ -15,6 +16,7 @@ class TRechnungen;
 class TSendungen;
 class TTermine;
 class TVorlagen;
+class TwwVorgaenge;
 
 // The stores a running program holds: one per register that it opens.
 struct TProgrammStores {
@@ -26,6 +28,8 @@ struct TProgrammStores {
     std::unique_ptr<TAuftraege> auftraege;
     std::unique_ptr<TRechnungen> rechnungen;
     std::unique_ptr<TSendungen> post;
+    std::unique_ptr<TArtikels> artikel;
+    std::unique_ptr<TwwVorgaenge> vorgaenge;
 
     TProgrammStores();
     ~TProgrammStores();

@@ -49,6 +49,10 @@ TEST(Admin, PruefenGesunderUndFrischerVerzeichnisse) {
                      "Auftraege_008: nicht vorhanden (wird beim ersten Öffnen angelegt)\n"
                      "post_004: nicht vorhanden (wird beim ersten Öffnen angelegt)\n"
                      "Rechnungen_007: nicht vorhanden (wird beim ersten Öffnen angelegt)\n"
+                     "Artikel_003: nicht vorhanden (wird beim ersten Öffnen angelegt)\n"
+                     "wwVorgaenge_007: nicht vorhanden (wird beim ersten Öffnen angelegt)\n"
+                     "wwPositionen_002: nicht vorhanden (wird beim ersten Öffnen angelegt)\n"
+                     "letzteNummer_002: nicht vorhanden (wird bei der ersten Nummer angelegt)\n"
                      "Arbeitszeiten_001: nicht vorhanden (wird beim ersten Öffnen angelegt)\n"
                      "Arbeitszeiten_g_001: nicht vorhanden (wird beim ersten Öffnen angelegt)\n"
                      "Vorlagen_003: nicht vorhanden (wird beim ersten Öffnen angelegt)\n");

@@ -1,6 +1,8 @@
 // The register table: what every register listed there gets from tavrion-admin, and
 // the rules that keep two entries from stepping on each other's files.
 
+#include "documents/Positionen.h"
+#include "documents/Vorgaenge.h"
 #include "register/Registertabelle.h"
 #include "AdminAufruf.h"
 #include "shell/Anwender.h"
@@ -67,6 +69,10 @@ TEST(Registertabelle, JedesRegisterWirdGeprueftUndAusgegeben) {
         // The working-time windows make their own stores when they open.
         TZeitEintraege zeiten(m.umgebung, {});
         TZeitGrunddaten jahresdaten(m.umgebung);
+        // The line items belong to their windows, and the number file comes with the
+        // first number.
+        TwwPositionen positionen(m.umgebung);
+        stores.vorgaenge->LetzteNummer(2026, TVorgangsart::Rechnung, -1, false);
     }
 
     const Ergebnis p = admin({"pruefen", m.daten});
