@@ -1,10 +1,10 @@
 // The register table: what every register listed there gets from tavrion-admin, and
 // the rules that keep two entries from stepping on each other's files.
 
-#include "documents/Positionen.h"
-#include "documents/Vorgaenge.h"
 #include "register/Registertabelle.h"
 #include "AdminAufruf.h"
+#include "documents/Positionen.h"
+#include "documents/Vorgaenge.h"
 #include "shell/Anwender.h"
 #include "worktime/Zeiten.h"
 
@@ -106,7 +106,8 @@ TEST(Registertabelle, ReorganisierenNurWasDieTabelleErlaubt) {
         << e.fehler.toStdString();
     EXPECT_TRUE(e.fehler.contains(
         "ausgeben DATENVERZEICHNIS "
-        "anwender|adressen|notizen|termine|reparaturen|post|rechnungen|zeiten|jahresdaten|"
+        "anwender|adressen|notizen|termine|reparaturen|post|rechnungen|artikel|vorgaenge|"
+        "positionen|letztenummern|zeiten|jahresdaten|"
         "vorlagen\n"));
     EXPECT_TRUE(e.fehler.contains(
         "reorganisieren DATENVERZEICHNIS notizen|termine|reparaturen|post|rechnungen|zeiten|"

@@ -418,3 +418,83 @@ TEST(Artikelstamm, KopierenAusblendenUndReihenfolge) {
     ASSERT_TRUE(b.Sperren(b.IndexVon(3)));
     EXPECT_EQ(a.Ausblenden(i), TAusblendung::Gesperrt);
 }
+
+namespace {
+
+void artikelAnlegen(TArtikels& a, const char* begriff, std::int32_t ek, std::int32_t vk,
+                    std::uint8_t satz, const QString& text = {}) {
+    TArtikel& e = a.Neu();
+    e.Suchbegriff.setzen(QString::fromUtf8(begriff));
+    e.EK = ek;
+    e.VK = vk;
+    e.UstSatz = satz;
+    a.TextSetzen(a.LetzterIndex(), text);
+    ASSERT_TRUE(a.Speichern(a.LetzterIndex()));
+}
+
+} // namespace
+
+TEST(Belegerstellung, WieAmArbeitsplatzMitPositionenSummenUndNummer) {
+    TTestMandant m;
+    TArtikels artikel(m.umgebung, [] { return true; });
+    artikelAnlegen(artikel, "Braillezeile", 1000, 1999, 19, QStringLiteral("Zeile$&$Lang"));
+    artikelAnlegen(artikel, "Buch", 100, 150, 7);
+    artikelAnlegen(artikel, "Teuer", 0, 2000000000, 19);
+    artikel.Laden();
+    auto v = vorgaenge(m);
+    TwwPositionen p(m.umgebung);
+
+    TBelegauftrag auftrag;
+    auftrag.art = TVorgangsart::Rechnung;
+    auftrag.kunde = 5;
+    auftrag.bearbeiter = 2;
+    auftrag.jetzt = QDateTime(QDate(2026, 12, 16), QTime(10, 0));
+    auftrag.posten = {{1, 3}, {2, 1}};
+    const TBelegergebnis e = BelegAnlegen(v, artikel, p, auftrag);
+    ASSERT_TRUE(e.status) << e.status.text().toStdString();
+    EXPECT_EQ(e.vorgangsnummer, QStringLiteral("RE-2026-001"));
+    auto anderer = vorgaenge(m);
+    anderer.Laden(0, 0, true);
+    ASSERT_EQ(anderer.Anzahl(), 1);
+    const TwwVorgang& r = anderer.Eintrag(0);
+    EXPECT_EQ(r.Netto, 5997 + 150);
+    EXPECT_EQ(r.MwSt, 1139 + 11);
+    EXPECT_EQ(r.Brutto, 5997 + 150 + 1139 + 11);
+    EXPECT_EQ(r.Offen, r.Brutto);
+    EXPECT_EQ(r.Kette, r.Nummer);
+    EXPECT_EQ(r.Freigabe, 1);
+    EXPECT_EQ(r.TageNetto, 14);
+    EXPECT_EQ(Datum::zuDatum(r.Datum), QDate(2026, 12, 16));
+    p.Laden(r.Nummer);
+    ASSERT_EQ(p.Anzahl(), 2);
+    EXPECT_EQ(p.Eintrag(0).Preis, 1999);
+    EXPECT_EQ(p.Eintrag(0).Menge, 3);
+    EXPECT_EQ(p.Text(0), QStringLiteral("Zeile$&$Lang"));
+    EXPECT_EQ(p.Eintrag(1).UstSatz, 7);
+
+    // A purchase order is priced with the purchase price; a cancellation is negated.
+    auftrag.art = TVorgangsart::Bestellung;
+    const TBelegergebnis b = BelegAnlegen(v, artikel, p, auftrag);
+    ASSERT_TRUE(b.status);
+    EXPECT_EQ(b.vorgangsnummer, QStringLiteral("BE-2026-001"));
+    EXPECT_EQ(b.summen.netto, 3000 + 100);
+    auftrag.art = TVorgangsart::Stornierung;
+    auftrag.posten = {{1, 1}};
+    const TBelegergebnis s = BelegAnlegen(v, artikel, p, auftrag);
+    ASSERT_TRUE(s.status);
+    EXPECT_EQ(s.summen.brutto, -2379);
+
+    // Refused before anything is written: an unknown article, an amount beyond 32 bits.
+    const QByteArray vorher = m.lesen("wwVorgaenge_007.dat");
+    auftrag.art = TVorgangsart::Rechnung;
+    for (const auto& posten :
+         {std::vector<TBelegauftrag::TPosten>{{9, 1}}, std::vector<TBelegauftrag::TPosten>{{3, 2}},
+          std::vector<TBelegauftrag::TPosten>{{1, 0}}}) {
+        auftrag.posten = posten;
+        const TBelegergebnis f = BelegAnlegen(v, artikel, p, auftrag);
+        EXPECT_FALSE(f.status);
+        EXPECT_FALSE(f.status.text().isEmpty());
+    }
+    EXPECT_EQ(m.lesen("wwVorgaenge_007.dat"), vorher);
+    EXPECT_EQ(v.LetzteNummer(2026, TVorgangsart::Rechnung, -1, false), 1);
+}
