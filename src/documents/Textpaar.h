@@ -1,20 +1,14 @@
 #pragma once
 
+#include "shell/Texte.h"
+
 #include <QString>
 
-// Two text fields stored as one memo text, joined by "$&$": a document's head text and
-// internal remarks, an item's or an article's short and long text. A text without the
-// separator is all first field.
+// Two text fields stored as one memo text (TexteVerbinden): a document's head text and
+// internal remarks, an item's or an article's short and long text.
 struct TTextpaar {
     QString erstes, zweites;
 
-    static constexpr char Trenner[] = "$&$";
-
-    static TTextpaar Zerlegen(const QString& text) {
-        const qsizetype t = text.indexOf(QLatin1String(Trenner));
-        if (t < 0)
-            return {text, {}};
-        return {text.left(t), text.mid(t + 3)};
-    }
-    QString Zusammen() const { return erstes + QLatin1String(Trenner) + zweites; }
+    static TTextpaar Zerlegen(const QString& text) { return {ErsterTeil(text), ZweiterTeil(text)}; }
+    QString Zusammen() const { return TexteVerbinden(erstes, zweites); }
 };
