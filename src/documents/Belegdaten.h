@@ -5,6 +5,8 @@
 #include "customers/Adressen.h"
 
 #include <QString>
+#include <memory>
+#include <optional>
 #include <vector>
 
 // Everything one document shows on paper, as PDF, as plain text and as an electronic
@@ -41,3 +43,14 @@ struct TBelegdaten {
     TBelegvorgaenger vorgaenger;
     QString bearbeiterName; // full name of the responsible user
 };
+
+// Gathers one document from the data directory with private stores, as the print, the
+// PDF, the electronic invoice and tavrion-admin need it: the document (by its number
+// "RE-2026-007", or by its record number), its line items in file order with the long
+// text for quotes and the short text otherwise, its customer, its predecessor, the
+// prepaid rule (continued from a pro-forma invoice), the name of its user, and its
+// totals per VAT rate. Nothing for a document that is not there (or not yet saved).
+std::optional<TBelegdaten> BelegdatenLaden(std::shared_ptr<const TStoreUmgebung> umgebung,
+                                           const QString& vorgangsnummer);
+std::optional<TBelegdaten> BelegdatenLaden(std::shared_ptr<const TStoreUmgebung> umgebung,
+                                           std::int32_t nummer);

@@ -2,7 +2,9 @@
 // from the layout tables alone, the number drawing with its edge cases, the view of the
 // document list, copying, hiding articles, and a document made as a workstation makes it.
 
+#include "customers/Adressen.h"
 #include "documents/Artikel.h"
+#include "documents/Belegdaten.h"
 #include "documents/Belegerstellung.h"
 #include "documents/Positionen.h"
 #include "documents/Vorgaenge.h"
@@ -497,4 +499,59 @@ TEST(Belegerstellung, WieAmArbeitsplatzMitPositionenSummenUndNummer) {
     }
     EXPECT_EQ(m.lesen("wwVorgaenge_007.dat"), vorher);
     EXPECT_EQ(v.LetzteNummer(2026, TVorgangsart::Rechnung, -1, false), 1);
+}
+
+TEST(Belegdaten, SammeltVorgangPositionenKundeUndVorgaenger) {
+    TTestMandant m;
+    {
+        TAdressen adressen(m.umgebung, [] { return true; });
+        TAdresse& a = adressen.Neu();
+        a.Nachname.setzen(QStringLiteral("Müller & Söhne"));
+        ASSERT_TRUE(adressen.Speichern(0));
+    }
+    TArtikels artikel(m.umgebung, [] { return true; });
+    artikelAnlegen(artikel, "Zeile", 0, 10000, 19, QStringLiteral("kurz$&$lang"));
+    artikelAnlegen(artikel, "Buch", 0, 1000, 7, QStringLiteral("Buch$&$Ein Buch"));
+    artikel.Laden();
+    auto v = vorgaenge(m);
+    TwwPositionen p(m.umgebung);
+    TBelegauftrag auftrag;
+    auftrag.art = TVorgangsart::Proforma;
+    auftrag.kunde = 1;
+    auftrag.jetzt = QDateTime(QDate(2026, 12, 16), QTime(10, 0));
+    auftrag.posten = {{1, 2}, {2, 1}};
+    ASSERT_TRUE(BelegAnlegen(v, artikel, p, auftrag).status);
+    auftrag.art = TVorgangsart::Angebot;
+    ASSERT_TRUE(BelegAnlegen(v, artikel, p, auftrag).status);
+    // An invoice continued from the pro-forma invoice.
+    auftrag.art = TVorgangsart::Rechnung;
+    const TBelegergebnis r = BelegAnlegen(v, artikel, p, auftrag);
+    ASSERT_TRUE(r.status);
+    v.Laden(0, 0, true);
+    const int i = v.IndexVon(r.nummer);
+    v.Eintrag(i).Vorgaenger = 1;
+    v.TextSetzen(i, QStringLiteral("Kopftext$&$intern"));
+    ASSERT_TRUE(v.Speichern(i));
+
+    const auto d = BelegdatenLaden(m.umgebung, r.vorgangsnummer);
+    ASSERT_TRUE(d.has_value());
+    EXPECT_EQ(d->vorgang.Nummer, r.nummer);
+    EXPECT_EQ(d->kopftext, QStringLiteral("Kopftext"));
+    EXPECT_EQ(d->kunde.Nachname.text(), QStringLiteral("Müller & Söhne"));
+    ASSERT_EQ(d->zeilen.size(), 2u);
+    EXPECT_EQ(d->zeilen[0].text, QStringLiteral("kurz"));
+    EXPECT_EQ(d->zeilen[0].netto, 20000);
+    EXPECT_TRUE(d->hatVorgaenger);
+    EXPECT_TRUE(d->vorausbezahlt);
+    EXPECT_EQ(d->vorgaenger.nummer, QStringLiteral("PR-2026-001"));
+    ASSERT_TRUE(d->summen.ok());
+    EXPECT_EQ(d->summen.summen.steuern,
+              (std::vector<TSteuerzeile>{{19, 20000, 3800}, {7, 1000, 70}}));
+    EXPECT_EQ(d->summen.summen.brutto, d->vorgang.Brutto);
+
+    const auto angebot = BelegdatenLaden(m.umgebung, 2);
+    ASSERT_TRUE(angebot.has_value());
+    EXPECT_EQ(angebot->zeilen[1].text, QStringLiteral("Ein Buch")); // quotes: the long text
+    EXPECT_FALSE(angebot->vorausbezahlt);
+    EXPECT_FALSE(BelegdatenLaden(m.umgebung, QStringLiteral("RE-2026-999")).has_value());
 }
