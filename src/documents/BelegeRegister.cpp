@@ -4,6 +4,7 @@
 #include "Geld.h"
 #include "Positionen.h"
 #include "Vorgaenge.h"
+#include "Vorgangsprotokoll.h"
 #include "store/Pruefung.h"
 
 namespace {
@@ -156,5 +157,24 @@ TRegisterBeschreibung LetzteNummernRegister() {
             .Zahl("Zaehler", &S::zaehler)
             .fertig();
     b.pruefen = nummernPruefen;
+    return b;
+}
+
+TRegisterBeschreibung VorgangsprotokollRegister() {
+    TRegisterBeschreibung b = BeschreibungMitKennzeichen<TProtokollEintrag>(
+        QStringLiteral("vorgangsprotokoll"), QStringLiteral("Protokolleinträge"),
+        TVorgangsprotokoll::Beschreibung());
+    using S = ProtokollSatz;
+    b.felder = TFelder<S>()
+                   .Zahl("Nummer", &S::Nummer)
+                   .Zahl("Vorgang", &S::Vorgang)
+                   .Text("Vorgangsnummer", &S::Vorgangsnummer)
+                   .Zeitpunkt("Zeitpunkt", &S::Zeitpunkt)
+                   .Zahl("Anwender", &S::Anwender)
+                   .Eigen("Ereignis",
+                          [](const S& s) { return Json::text(ProtokollEreignisText(s.Ereignis)); })
+                   .Text("Alt", &S::Alt)
+                   .Text("Neu", &S::Neu)
+                   .fertig();
     return b;
 }

@@ -10,3 +10,5 @@ TRegisterBeschreibung VorgaengeRegister();
 TRegisterBeschreibung PositionenRegister();
 TRegisterBeschreibung ArtikelRegister();
 TRegisterBeschreibung LetzteNummernRegister();
+// The documents' audit trail, one line per step.
+TRegisterBeschreibung VorgangsprotokollRegister();

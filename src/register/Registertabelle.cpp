@@ -156,6 +156,10 @@ std::vector<TRegistereintrag> tabelle() {
     positionen.beschreibung = PositionenRegister();
     positionen.modul = 12;
     t.push_back(std::move(positionen));
+    TRegistereintrag protokoll;
+    protokoll.beschreibung = VorgangsprotokollRegister();
+    protokoll.modul = 12;
+    t.push_back(std::move(protokoll));
     TRegistereintrag letzteNummern;
     letzteNummern.beschreibung = LetzteNummernRegister();
     t.push_back(std::move(letzteNummern));

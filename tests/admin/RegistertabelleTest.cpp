@@ -5,6 +5,7 @@
 #include "AdminAufruf.h"
 #include "documents/Positionen.h"
 #include "documents/Vorgaenge.h"
+#include "documents/Vorgangsprotokoll.h"
 #include "shell/Anwender.h"
 #include "worktime/Zeiten.h"
 
@@ -72,6 +73,7 @@ TEST(Registertabelle, JedesRegisterWirdGeprueftUndAusgegeben) {
         // The line items belong to their windows, and the number file comes with the
         // first number.
         TwwPositionen positionen(m.umgebung);
+        TVorgangsprotokoll protokoll(m.umgebung);
         stores.vorgaenge->LetzteNummer(2026, TVorgangsart::Rechnung, -1, false);
     }
 
@@ -107,7 +109,7 @@ TEST(Registertabelle, ReorganisierenNurWasDieTabelleErlaubt) {
     EXPECT_TRUE(e.fehler.contains(
         "ausgeben DATENVERZEICHNIS "
         "anwender|adressen|notizen|termine|reparaturen|post|rechnungen|artikel|vorgaenge|"
-        "positionen|letztenummern|zeiten|jahresdaten|"
+        "positionen|vorgangsprotokoll|letztenummern|zeiten|jahresdaten|"
         "vorlagen\n"));
     EXPECT_TRUE(e.fehler.contains(
         "reorganisieren DATENVERZEICHNIS notizen|termine|reparaturen|post|rechnungen|zeiten|"

@@ -129,6 +129,7 @@ TEST(Schreibweisen, DatenverzeichnisVonEinerWindowsFreigabe) {
                    "Artikel_003: nicht vorhanden (wird beim ersten Öffnen angelegt)\n"
                    "wwVorgaenge_007: nicht vorhanden (wird beim ersten Öffnen angelegt)\n"
                    "wwPositionen_002: nicht vorhanden (wird beim ersten Öffnen angelegt)\n"
+                   "Vorgangsprotokoll_001: nicht vorhanden (wird beim ersten Öffnen angelegt)\n"
                    "letzteNummer_002: nicht vorhanden (wird bei der ersten Nummer angelegt)\n"
                    "Arbeitszeiten_001: nicht vorhanden (wird beim ersten Öffnen angelegt)\n"
                    "Arbeitszeiten_g_001: nicht vorhanden (wird beim ersten Öffnen angelegt)\n"
