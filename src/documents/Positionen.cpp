@@ -45,3 +45,22 @@ QByteArray TwwPositionen::Ansicht() {
 bool TwwPositionen::Sichtbar(const TwwPosition& p) const {
     return vorgang_ == 0 || p.Vorgang == vorgang_;
 }
+
+TStatus TwwPositionen::Kopieren(std::int32_t quelle, std::int32_t ziel, double zeitstempel,
+                                std::uint8_t bearbeiter, bool mitSeriennummer) {
+    Laden(quelle);
+    const int anzahl = Anzahl();
+    for (int i = 0; i < anzahl; ++i) {
+        TwwPosition& p = Neu();
+        p.Kopieren(Eintrag(i));
+        p.Zeitstempel = zeitstempel;
+        p.Bearbeiter = bearbeiter;
+        p.Vorgang = ziel;
+        if (!mitSeriennummer)
+            p.Seriennummer = {};
+        TextSetzen(LetzterIndex(), Text(i));
+        if (const TStatus st = Speichern(LetzterIndex()); !st)
+            return st;
+    }
+    return {};
+}

@@ -70,6 +70,13 @@ public:
     // What the loaded items contribute to their document's totals.
     std::vector<TPositionswert> Werte() const;
 
+    // Copies every item of the document `quelle` with its text to the document `ziel`:
+    // new records, stamped `zeitstempel` and `bearbeiter`, serial numbers only with
+    // `mitSeriennummer` (a continuation delivers the same devices; a copy does not).
+    // Answers the first refused save; the items before it stay.
+    [[nodiscard]] TStatus Kopieren(std::int32_t quelle, std::int32_t ziel, double zeitstempel,
+                                   std::uint8_t bearbeiter, bool mitSeriennummer);
+
 protected:
     QByteArray Ansicht() override;
     bool Sichtbar(const TwwPosition& p) const override;

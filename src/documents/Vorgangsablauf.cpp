@@ -404,23 +404,16 @@ TAblaufAntwort TVorgangsablauf::FortfuehrenAbschliessen(std::int32_t quelle, int
 
     const TwwVorgang& q = vorgaenge_.Eintrag(qi);
     const std::int32_t neueNummer = vorgaenge_.Eintrag(neu).Nummer;
-    positionen.Laden(q.Nummer);
-    const int anzahl = positionen.Anzahl();
-    const double jetzt = Datum::ausZeitpunkt(kontext_.jetzt());
-    for (int i = 0; i < anzahl; ++i) {
-        TwwPosition& p = positionen.Neu();
-        p.Kopieren(positionen.Eintrag(i));
-        p.Zeitstempel = jetzt;
-        p.Bearbeiter = static_cast<std::uint8_t>(kontext_.ich);
-        p.Vorgang = neueNummer;
-        positionen.TextSetzen(positionen.LetzterIndex(), positionen.Text(i));
-        if (const TStatus st = positionen.Speichern(positionen.LetzterIndex()); !st)
-            return TAblaufAntwort::fehler(st.text());
-    }
+    if (const TStatus st =
+            positionen.Kopieren(q.Nummer, neueNummer, Datum::ausZeitpunkt(kontext_.jetzt()),
+                                static_cast<std::uint8_t>(kontext_.ich), true);
+        !st)
+        return TAblaufAntwort::fehler(st.text());
     // The new document's totals from the copied items, a cancellation's negated.
     std::vector<TPositionswert> werte;
-    for (int i = 0; i < anzahl; ++i)
-        werte.push_back(positionen.Eintrag(i).Wert());
+    for (int i = 0; i < positionen.Anzahl(); ++i)
+        if (positionen.Eintrag(i).Vorgang == neueNummer)
+            werte.push_back(positionen.Eintrag(i).Wert());
     TwwVorgang& v = vorgaenge_.Eintrag(neu);
     const TSummenergebnis s =
         Summen::Berechnen(werte, v.KeineMwSt != 0, v.Art == TVorgangsart::Stornierung);
