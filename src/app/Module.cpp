@@ -7,6 +7,7 @@
 #include "customers/ui/AuftraegeHauptFormular.h"
 #include "customers/ui/PostHauptformular.h"
 #include "customers/ui/RechnungenHauptFormular.h"
+#include "documents/ui/VorgangsHauptFormular.h"
 #include "notes/ui/NotizHauptFormular.h"
 #include "notes/ui/TerminHauptFormular.h"
 #include "register/Registertabelle.h"
@@ -145,6 +146,29 @@ TGrundformular* rechnungsfenster(TProgramm& programm, THauptFormular& haupt) {
                                         *programm.notizen, *programm.anwender);
 }
 
+TGrundformular* vorgangsfenster(TProgramm& programm, THauptFormular& haupt) {
+    TVorgangsDienste dienste;
+    dienste.umgebung = programm.umgebung;
+    dienste.adressauswahl = [&programm, &haupt](std::function<void(std::int32_t)> gewaehlt) {
+        TAdressenDienste ad;
+        ad.gewaehlt = std::move(gewaehlt);
+        return new TAdressenHauptFormular(haupt.Fensterliste(), *programm.adressen,
+                                          *programm.anwender, std::move(ad), true);
+    };
+    if (programm.einstellungen)
+        dienste.banken = {programm.einstellungen->Bankverbindung(0).Intern,
+                          programm.einstellungen->Bankverbindung(1).Intern};
+    dienste.brailleDrucken = [&programm](const QString& eingabe, const QString& ergebnis) {
+        const QString konfiguration =
+            Dateisystem::finden(programm.ablauf.wurzel, Braille::ListenKonfiguration());
+        return Braille::ListeDrucken(eingabe, ergebnis, konfiguration,
+                                     Braille::Konverter(programm.konverterpfad),
+                                     programm.anwender->AktuellerAnwender().Port.text());
+    };
+    return new TwwVorgangsHauptFormular(haupt.Fensterliste(), *programm.vorgaenge,
+                                        *programm.adressen, *programm.anwender, std::move(dienste));
+}
+
 // Administrators keep everybody's working time; everybody else only clocks his own.
 TGrundformular* zeitfenster(TProgramm& programm, THauptFormular& haupt) {
     TZeitDienste dienste;
@@ -188,6 +212,9 @@ std::map<int, THauptFormular::TModulFabrik> Modulfenster(TProgramm& programm) {
             break;
         case 11:
             oeffnen = rechnungsfenster;
+            break;
+        case 12:
+            oeffnen = vorgangsfenster;
             break;
         default:
             break;

@@ -288,8 +288,12 @@ TAblaufAntwort TVorgangsablauf::InDenMuell(int index) {
     const TAblaufAntwort a = AmSatz(
         index,
         [](const TwwVorgang& v) {
+            // Writing the reason in the form put a printed document back to "Vorbereitet";
+            // that is no reason to keep it out of the trash.
             TAblaufAntwort p = MuellPruefen(v);
-            return p.art == TAblaufAntwort::Frage ? TAblaufAntwort{} : p;
+            return p.art == TAblaufAntwort::Frage || p.art == TAblaufAntwort::Hinweis
+                       ? TAblaufAntwort{}
+                       : p;
         },
         [&](TwwVorgang& v) {
             alt = v.Status;

@@ -57,9 +57,8 @@ TwwVorgangsHauptFormular::TwwVorgangsHauptFormular(TFensterliste& fensterliste,
         QAction* neu = NeueAktion(qPrintable(QStringLiteral("Neu_") + code(art)), name, {},
                                   [this, a] { Neu(a); });
         Vorgaenge_Neu->addAction(neu);
-        QAction* pm = NeueAktion(qPrintable(QStringLiteral("pmNeu_") + code(art)), name, {},
-                                 [this, a] { Neu(a); });
-        pmNeu->addAction(pm);
+        // The pop-up offers the same entries as the menu.
+        pmNeu->addAction(neu);
         QAction* fo = NeueAktion(qPrintable(QStringLiteral("fo_") + code(art)), name, {},
                                  [this, a] { Fortfuehren(a); });
         Vorgaenge_Fortfuehren->addAction(fo);
@@ -131,8 +130,7 @@ TwwVorgangsHauptFormular::TwwVorgangsHauptFormular(TFensterliste& fensterliste,
         a->setCheckable(true);
         arten->addAction(a);
         Ansicht_Art->addAction(a);
-        pmArt->addAction(
-            NeueAktion(qPrintable(QStringLiteral("pmArt_") + code(art)), a->text(), {}, setzen));
+        pmArt->addAction(a);
     }
     for (int s = 0; s <= TVorgangsstatus::Weggeworfen; ++s) {
         const auto wert = static_cast<std::uint8_t>(s);
@@ -145,19 +143,18 @@ TwwVorgangsHauptFormular::TwwVorgangsHauptFormular(TFensterliste& fensterliste,
         a->setCheckable(true);
         stati->addAction(a);
         Ansicht_Status->addAction(a);
-        pmStatus->addAction(
-            NeueAktion(qPrintable(QStringLiteral("pmStatus_") + kurz), a->text(), {}, setzen));
+        pmStatus->addAction(a);
     }
+    // The columns follow through AnsichtZeigen when the open-items view changes.
     const auto schalter = [this](const char* name, const QString& text,
-                                 std::uint8_t AnwenderSatz::*wert, bool spalten) {
-        QAction* a =
-            NeueAktion(name, text, {}, [this, wert, spalten] { Ansichtsschalter(wert, spalten); });
+                                 std::uint8_t AnwenderSatz::*wert) {
+        QAction* a = NeueAktion(name, text, {}, [this, wert] { Ansichtsschalter(wert); });
         a->setCheckable(true);
         return a;
     };
     Ansicht_Freizugebende =
         schalter("Ansicht_Freizugebende", QStringLiteral("freizugebende Vorgänge"),
-                 &AnwenderSatz::NurFreizugebende, true);
+                 &AnwenderSatz::NurFreizugebende);
     Ansicht_LaufendeAngebote =
         NeueAktion("Ansicht_LaufendeAngebote", QStringLiteral("Laufende Angebote"), {},
                    [this] { Voreinstellung(TVorgangsart::Angebot); });
@@ -171,17 +168,17 @@ TwwVorgangsHauptFormular::TwwVorgangsHauptFormular(TFensterliste& fensterliste,
          {Ansicht_LaufendeAngebote, Ansicht_AktuelleAuftraege, Ansicht_ErwarteteLieferscheine})
         a->setCheckable(true);
     Ansicht_OffenePosten = schalter("Ansicht_OffenePosten", QStringLiteral("&Offene Posten"),
-                                    &AnwenderSatz::OffenePosten, true);
+                                    &AnwenderSatz::OffenePosten);
     Ansicht_EinzelnerKunde = schalter("Ansicht_EinzelnerKunde", QStringLiteral("Einzelner &Kunde"),
-                                      &AnwenderSatz::NurKunde, false);
+                                      &AnwenderSatz::NurKunde);
     Ansicht_Zugehoerig = schalter("Ansicht_Zugehoerig", QStringLiteral("Zugehörige &Vorgänge"),
-                                  &AnwenderSatz::NurKette, false);
+                                  &AnwenderSatz::NurKette);
     Ansicht_ErledigteAus =
         schalter("Ansicht_ErledigteAusblenden", QStringLiteral("Erledigte Vorgänge ausblenden"),
-                 &AnwenderSatz::ErledigteAus, true);
+                 &AnwenderSatz::ErledigteAus);
     Ansicht_MuellAus =
         schalter("Ansicht_Muellvorgaenge", QStringLiteral("Weggeworfene Vorgänge ausblenden"),
-                 &AnwenderSatz::MuellAus, true);
+                 &AnwenderSatz::MuellAus);
     Ansicht_Zuruecksetzen =
         NeueAktion("Ansicht_AllesZuruecksetzen", QStringLiteral("Alles zurücksetzen"),
                    QKeySequence(Qt::Key_Backspace), [this] { Voreinstellung(0); });
@@ -197,12 +194,14 @@ TwwVorgangsHauptFormular::TwwVorgangsHauptFormular(TFensterliste& fensterliste,
     // The administrator's hidden menu.
     pmGeheim = new QMenu(this);
     pmGeheim->setObjectName(QStringLiteral("pmGeheim"));
-    pmGeheim->addAction(NeueAktion("pmGeheim_VgNummer", QStringLiteral("Vorgangsnummer")));
-    auto* nummerndatei = pmGeheim->addMenu(QStringLiteral("Nummerndatei"));
+    // Reached only through Ctrl+Shift+F7; each entry by its letter there.
+    pmGeheim->addAction(NeueAktion("pmGeheim_VgNummer", QStringLiteral("&Vorgangsnummer")));
+    auto* nummerndatei = pmGeheim->addMenu(QStringLiteral("&Nummerndatei"));
     for (int art = TVorgangsart::Angebot; art <= TVorgangsart::Hoechste; ++art)
         nummerndatei->addAction(NeueAktion(qPrintable(QStringLiteral("gh_") + code(art)),
-                                           Vorgangstexte::ArtText(art, true)));
-    pmGeheim->addAction(NeueAktion("pmGeheim_Status", QStringLiteral("Status zurücksetzen")));
+                                           QString::number(art % 10) + QStringLiteral(" &") +
+                                               Vorgangstexte::ArtText(art, true)));
+    pmGeheim->addAction(NeueAktion("pmGeheim_Status", QStringLiteral("&Status zurücksetzen")));
     pmGeheim->addAction(NeueAktion("pmGeheim_AufOk", QStringLiteral("auf &Ok setzen")));
     for (QAction* a : pmGeheim->actions())
         Verbinden(a, [this, a] { Geheim(a); });
@@ -756,7 +755,7 @@ void TwwVorgangsHauptFormular::Voreinstellung(std::uint8_t art) {
     Ansicht_ErwarteteLieferscheine->setChecked(art == TVorgangsart::Lieferschein);
 }
 
-void TwwVorgangsHauptFormular::Ansichtsschalter(std::uint8_t AnwenderSatz::*wert, bool spalten) {
+void TwwVorgangsHauptFormular::Ansichtsschalter(std::uint8_t AnwenderSatz::*wert) {
     const int i = GewaehlterIndex(vorgaenge_);
     const VorgangSatz gewaehlt = i >= 0 ? vorgaenge_.Eintrag(i).satz() : VorgangSatz{};
     AnsichtAendern([&](TAnwenderI& a) {
@@ -766,8 +765,6 @@ void TwwVorgangsHauptFormular::Ansichtsschalter(std::uint8_t AnwenderSatz::*wert
         if (wert == &AnwenderSatz::NurKette && a.NurKette)
             a.KetteFilter = gewaehlt.Kette;
     });
-    if (spalten)
-        SpaltenEinrichten();
 }
 
 void TwwVorgangsHauptFormular::Geheim(QAction* aktion) {

@@ -92,7 +92,7 @@ private:
                          TwwVorgangseigenschaftenFormular::Seite seite,
                          std::function<void(std::int32_t nummer, bool gespeichert)> danach = {});
     void PositionenOeffnen(std::int32_t nummer);
-    void Ansichtsschalter(std::uint8_t AnwenderSatz::*wert, bool spalten);
+    void Ansichtsschalter(std::uint8_t AnwenderSatz::*wert);
     void Voreinstellung(std::uint8_t art);
     void Geheim(QAction* aktion);
     QString Kunde(std::int32_t nummer) const;

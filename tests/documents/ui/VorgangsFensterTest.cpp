@@ -1,0 +1,382 @@
+// The document window worked by keys: the list with its totals row and views, a new
+// invoice from a picked address with its number, the sales chain by its commands with
+// the payment dialog, every refusal the window shows, the trash with its reason, and the
+// accessibility audit.
+
+#include "access/KlangProtokoll.h"
+#include "access/ui/MSMemo.h"
+#include "customers/Adressen.h"
+#include "customers/ui/AdressenHauptFormular.h"
+#include "documents/Artikel.h"
+#include "documents/Belegerstellung.h"
+#include "documents/Positionen.h"
+#include "documents/ui/VorgangsHauptFormular.h"
+#include "hilfe/TestHilfe.h"
+#include "hilfe/ui/Tasten.h"
+#include "hilfe/ui/Zugaenglichkeit.h"
+#include "shell/Anwender.h"
+#include "shell/Texte.h"
+#include "shell/ui/Fensterliste.h"
+#include "shell/ui/Meldungen.h"
+#include "store/Datum.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QMenu>
+#include <QTest>
+#include <QTreeView>
+#include <gtest/gtest.h>
+
+namespace {
+
+class THaupt : public TGrundformular {
+public:
+    explicit THaupt(TFensterliste& l) : TGrundformular(l) {
+        setObjectName(QStringLiteral("HauptFormular"));
+        setAttribute(Qt::WA_DeleteOnClose, false);
+    }
+};
+
+const QDateTime Jetzt(QDate(2026, 12, 16), QTime(9, 30));
+
+} // namespace
+
+struct Vorgangsfenster : ::testing::Test {
+    TTestMandant m;
+    TKlangProtokoll klang;
+    TAntwortVorrat antworten;
+    TFensterliste fenster;
+    std::unique_ptr<TAnwender> anwender;
+    std::unique_ptr<TAdressen> adressen;
+    std::unique_ptr<TwwVorgaenge> vorgaenge;
+    THaupt* haupt = nullptr;
+    QPointer<TwwVorgangsHauptFormular> liste;
+    std::optional<TZahlungseingabe> zahlung;
+
+    void SetUp() override {
+        anwender = std::make_unique<TAnwender>(m.umgebung);
+        anwender->Laden();
+        TAnwenderI* a = anwender->Neu();
+        a->Kuerzel.setzen(QStringLiteral("A"));
+        a->Spitzname.setzen(QStringLiteral("Anna"));
+        a->Aktiv = 1;
+        ASSERT_TRUE(anwender->AlleSpeichern());
+        anwender->AnmeldenAls(1);
+        adressen = std::make_unique<TAdressen>(m.umgebung, [] { return false; });
+        for (const char* name : {"Albers", "Kühn"}) {
+            TAdresse& ad = adressen->Neu();
+            ad.Suchbegriff.setzen(QString::fromUtf8(name));
+            ad.Nachname.setzen(QString::fromUtf8(name));
+            ASSERT_TRUE(adressen->Speichern(adressen->LetzterIndex()));
+        }
+        vorgaenge = std::make_unique<TwwVorgaenge>(m.umgebung, [this] {
+            const TAnwenderI& ich = anwender->AktuellerAnwender();
+            TVorgangsAnsicht v;
+            v.art = ich.ArtFilter;
+            v.status = ich.StatusFilter;
+            v.nurKunde = ich.NurKunde != 0;
+            v.nurKette = ich.NurKette != 0;
+            v.offenePosten = ich.OffenePosten != 0;
+            v.erledigteAus = ich.ErledigteAus != 0;
+            v.muellAus = ich.MuellAus != 0;
+            v.nurFreizugebende = ich.NurFreizugebende != 0;
+            return v;
+        });
+        TArtikels artikel(m.umgebung, [] { return true; });
+        TArtikel& e = artikel.Neu();
+        e.Suchbegriff.setzen(QStringLiteral("Zeile"));
+        e.VK = 10000;
+        e.UstSatz = 19;
+        ASSERT_TRUE(artikel.Speichern(0));
+        haupt = new THaupt(fenster);
+        haupt->FensterOeffnen(false);
+    }
+    void TearDown() override {
+        EXPECT_EQ(antworten.offen().toStdString(), "");
+        while (fenster.Anzahl() > 1)
+            delete fenster.Eintraege().last().fenster.data();
+        delete haupt;
+    }
+    // A document made elsewhere: `menge` × 100,00 at 19 % for address 1.
+    std::int32_t beleg(std::uint8_t art, int menge = 1, std::uint8_t status = 1, int kunde = 1) {
+        TArtikels a(m.umgebung, [] { return true; });
+        a.Laden();
+        TwwVorgaenge v(m.umgebung, {});
+        TwwPositionen p(m.umgebung);
+        TBelegauftrag auftrag;
+        auftrag.art = art;
+        auftrag.kunde = kunde;
+        auftrag.posten = {{1, menge}};
+        auftrag.bearbeiter = 2; // another user, so that "Meiner!" has something to do
+        auftrag.freigabe = 2;
+        auftrag.jetzt = QDateTime(QDate(2026, 12, 1), QTime(8, 0));
+        const TBelegergebnis e = BelegAnlegen(v, a, p, auftrag);
+        EXPECT_TRUE(e.status);
+        v.Laden(0, 0, true);
+        v.Eintrag(v.IndexVon(e.nummer)).Status = status;
+        v.Eintrag(v.IndexVon(e.nummer)).Lieferzeit.setzen(QStringLiteral("sofort"));
+        EXPECT_TRUE(v.Speichern(v.IndexVon(e.nummer)));
+        return e.nummer;
+    }
+    void oeffnen() {
+        TVorgangsDienste d;
+        d.jetzt = [] { return Jetzt; };
+        d.umgebung = m.umgebung;
+        d.banken = {QStringLiteral("Sparkasse"), QStringLiteral("Volksbank")};
+        d.adressauswahl = [this](std::function<void(std::int32_t)> gewaehlt) {
+            TAdressenDienste ad;
+            ad.gewaehlt = std::move(gewaehlt);
+            return new TAdressenHauptFormular(fenster, *adressen, *anwender, ad, true);
+        };
+        d.zahlungErfragen = [this](const VorgangSatz&, const QString&) { return zahlung; };
+        liste = new TwwVorgangsHauptFormular(fenster, *vorgaenge, *adressen, *anwender, d);
+        ASSERT_TRUE(liste->FensterOeffnen(true));
+        listeBereit();
+    }
+    void listeBereit() {
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] {
+                return fenster.Aktives() == liste && !liste->Fortsetzung &&
+                       QApplication::focusWidget() == liste->liEintraege;
+            },
+            3000));
+        QTest::qWait(50);
+    }
+    void taste(Qt::Key k, Qt::KeyboardModifiers mod = Qt::NoModifier) {
+        ASSERT_NE(QApplication::focusWidget(), nullptr);
+        QTest::keyClick(QApplication::focusWidget(), k, mod);
+    }
+    void zeile(int z) {
+        liste->NummerWaehlen(liste->Modell().Nummer(z));
+        QTest::qWait(20);
+    }
+    void waehlen(std::int32_t nummer) {
+        ASSERT_TRUE(liste->NummerWaehlen(nummer));
+        QTest::qWait(20);
+    }
+    TwwVorgangseigenschaftenFormular* formular() const {
+        return dynamic_cast<TwwVorgangseigenschaftenFormular*>(fenster.Aktives());
+    }
+    bool formularBereit() const {
+        return QTest::qWaitFor(
+            [&] {
+                return formular() && QApplication::focusWidget() &&
+                       QApplication::focusWidget()->window() == formular();
+            },
+            3000);
+    }
+    void speichern() {
+        const qsizetype vorher = antworten.gezeigt().size();
+        taste(Qt::Key_S, Qt::AltModifier);
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] { return antworten.gezeigt().size() > vorher || fenster.Aktives() == liste; },
+            3000));
+    }
+    QStringList zeilen() {
+        QStringList l;
+        for (int z = 0; z < liste->Zeilenzahl(); ++z) {
+            QStringList spalten;
+            for (int s = 0; s < liste->Modell().columnCount(); ++s)
+                spalten << liste->Modell().index(z, s).data().toString();
+            l << spalten.join(QLatin1Char('|'));
+        }
+        return l;
+    }
+    VorgangSatz inDatei(std::int32_t nummer) {
+        return vorgaenge->AusDatei(nummer).value_or(VorgangSatz{});
+    }
+    void ausfuehren(QAction* a) {
+        a->trigger();
+        QTest::qWait(30);
+    }
+    // A message box's text, and the list again.
+    QString meldung(QAction* a) {
+        antworten.leeren();
+        ausfuehren(a);
+        const QStringList t = antworten.texte();
+        antworten.leeren();
+        return t.join(QLatin1Char('\n'));
+    }
+};
+
+TEST_F(Vorgangsfenster, ListeMitSummenzeileUndAnsichten) {
+    beleg(TVorgangsart::Angebot, 1, 2);
+    beleg(TVorgangsart::Rechnung, 2, 3);
+    oeffnen();
+    EXPECT_EQ(liste->windowTitle(), QStringLiteral("Alle Aufträge"));
+    EXPECT_EQ(zeilen().join('\n').toStdString(), "Dr| |AN-2026-001|Albers|01.12.2026|119,00 €\n"
+                                                 "Wg| |RE-2026-001|Albers|01.12.2026|238,00 €\n"
+                                                 "  | |Gesamt:|||357,00 €");
+    EXPECT_EQ(ZugaenglichkeitPruefen(liste).join('\n').toStdString(), "");
+
+    // Open items on 16 December for an invoice of 1 December with 14 days: one day late.
+    ausfuehren(liste->Ansicht_OffenePosten);
+    EXPECT_EQ(liste->windowTitle(), QStringLiteral("Offene Posten"));
+    EXPECT_EQ(liste->Modell().headerData(0, Qt::Horizontal, Qt::DisplayRole).toString(),
+              QStringLiteral("Tage"));
+    EXPECT_EQ(zeilen().value(0).toStdString(), "1| |RE-2026-001|Albers|15.12.2026|238,00 €");
+    ausfuehren(liste->Ansicht_Zuruecksetzen);
+    EXPECT_EQ(anwender->AktuellerAnwender().OffenePosten, 0);
+
+    // Kind and status from the view menu; the caption follows.
+    ausfuehren(liste->Ansicht_Art->actions().value(TVorgangsart::Rechnung));
+    ausfuehren(liste->Ansicht_Status->actions().value(TVorgangsstatus::Ausgeliefert));
+    EXPECT_EQ(liste->windowTitle(), QStringLiteral("Ausgelieferte Rechnungen"));
+    EXPECT_EQ(liste->Zeilenzahl(), 2);
+    ausfuehren(liste->Ansicht_LaufendeAngebote);
+    EXPECT_EQ(liste->windowTitle(), QStringLiteral("Ausgelieferte Angebote"));
+    EXPECT_EQ(liste->Zeilenzahl(), 1);
+
+    // The totals row is no document.
+    ausfuehren(liste->Ansicht_Zuruecksetzen);
+    zeile(liste->Zeilenzahl() - 1);
+    EXPECT_EQ(meldung(liste->Vorgaenge_Ausliefern),
+              QStringLiteral("Das geht doch beim Gesamteintrag gar nicht!"));
+}
+
+TEST_F(Vorgangsfenster, NeueRechnungAusGewaehlterAdresseBekommtIhreNummer) {
+    oeffnen();
+    ausfuehren(liste->findChild<QAction*>(QStringLiteral("Neu_RE")));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return dynamic_cast<TAdressenHauptFormular*>(fenster.Aktives()) != nullptr; }, 3000));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            return QApplication::focusWidget() &&
+                   dynamic_cast<QTreeView*>(QApplication::focusWidget());
+        },
+        3000));
+    QTest::qWait(50);
+    taste(Qt::Key_Down);
+    taste(Qt::Key_Return);
+    ASSERT_TRUE(formularBereit());
+    EXPECT_EQ(formular()->windowTitle(), QStringLiteral("Neue Rechnung erstellen..."));
+    EXPECT_EQ(ZugaenglichkeitPruefen(formular()), QStringList());
+    Tippen(formular()->cbBetreff, QStringLiteral("Ihre Bestellung"));
+    speichern();
+    listeBereit();
+    EXPECT_EQ(zeilen().value(0).toStdString(), "Vo| |RE-2026-001|Kühn|16.12.2026|0,00 €");
+    const VorgangSatz v = inDatei(1);
+    EXPECT_EQ(v.Kunde, 2);
+    EXPECT_EQ(v.Gesperrt, 0);
+    EXPECT_EQ(v.TageNetto, 14);
+    EXPECT_EQ(v.Kette, 1);
+    EXPECT_EQ(v.Betreff.text(), QStringLiteral("Ihre Bestellung"));
+}
+
+TEST_F(Vorgangsfenster, VerkaufskettePerBefehlMitZahlung) {
+    const std::int32_t angebot = beleg(TVorgangsart::Angebot);
+    oeffnen();
+    waehlen(angebot);
+    EXPECT_EQ(meldung(liste->Vorgaenge_Ausliefern),
+              QStringLiteral("Erst ausdrucken! Da bin ich ganz pingelig!"));
+    ausfuehren(liste->Drucken_Schwarzschrift);
+    EXPECT_EQ(inDatei(angebot).Status, TVorgangsstatus::Gedruckt);
+    EXPECT_FALSE(liste->Vorgaenge_Fortfuehren->menuAction()->isVisible());
+    taste(Qt::Key_A, Qt::ControlModifier);
+    QTest::qWait(30);
+    EXPECT_EQ(inDatei(angebot).Status, TVorgangsstatus::Ausgeliefert);
+    waehlen(angebot);
+    QStringList angeboten;
+    for (QAction* a : liste->Vorgaenge_Fortfuehren->actions())
+        if (a->isVisible())
+            angeboten << a->text();
+    EXPECT_EQ(angeboten, (QStringList{"Auftragsbestätigung", "Proforma-Rechnung", "Lieferschein",
+                                      "Rechnung"}));
+
+    // Continued to an invoice: the form, then the source closed and the items copied.
+    // Saved without a change, the continuation is dropped and the quote stays as it was.
+    ausfuehren(liste->findChild<QAction*>(QStringLiteral("fo_RE")));
+    ASSERT_TRUE(formularBereit());
+    speichern();
+    listeBereit();
+    EXPECT_EQ(inDatei(angebot).Status, TVorgangsstatus::Ausgeliefert);
+    EXPECT_EQ(liste->Zeilenzahl(), 2);
+    waehlen(angebot);
+    ausfuehren(liste->findChild<QAction*>(QStringLiteral("fo_RE")));
+    ASSERT_TRUE(formularBereit());
+    Tippen(formular()->cbBetreff, QStringLiteral("Ihr Auftrag"));
+    speichern();
+    listeBereit();
+    EXPECT_EQ(inDatei(angebot).Status, TVorgangsstatus::Abgeschlossen);
+    const VorgangSatz r = inDatei(angebot + 2);
+    EXPECT_EQ(r.Vorgangsnummer.text(), QStringLiteral("RE-2026-001"));
+    EXPECT_EQ(r.Brutto, 11900);
+    EXPECT_EQ(r.Vorgaenger, angebot);
+
+    waehlen(r.Nummer);
+    ausfuehren(liste->Drucken_NurText);
+    ausfuehren(liste->Vorgaenge_Ausliefern);
+    zahlung = TZahlungseingabe{5000, QDate(2026, 12, 18), 1, QStringLiteral("Sparkasse")};
+    klang.leeren();
+    ausfuehren(liste->Vorgaenge_Zahlung);
+    EXPECT_EQ(inDatei(r.Nummer).Offen, 6900);
+    EXPECT_TRUE(klang.namen().contains(QStringLiteral("s_RechnungBezahlt")));
+    // More than is open: asked, and "Nein" books nothing.
+    zahlung = TZahlungseingabe{7000, QDate(2026, 12, 19), 1, QStringLiteral("Sparkasse")};
+    antworten.antworten(mrNein);
+    ausfuehren(liste->Vorgaenge_Zahlung);
+    EXPECT_EQ(inDatei(r.Nummer).Offen, 6900);
+    antworten.leeren();
+    zahlung->betrag = 6900;
+    ausfuehren(liste->Vorgaenge_Zahlung);
+    EXPECT_EQ(inDatei(r.Nummer).Offen, 0);
+    EXPECT_EQ(inDatei(r.Nummer).Status, TVorgangsstatus::Abgeschlossen);
+    waehlen(r.Nummer);
+    EXPECT_EQ(liste->MeEintrag->Text().section(QStringLiteral("\r\n"), 0, 1),
+              QStringLiteral("Vollständig bezahlt, nach Sparkasse, am 19.12.2026\r\nTeilzahlung "
+                             "50,00 €, nach Sparkasse, am 18.12.2026"));
+}
+
+TEST_F(Vorgangsfenster, AbweisungenUndMuell) {
+    const std::int32_t rechnung = beleg(TVorgangsart::Rechnung, 1, 3);
+    const std::int32_t angebot = beleg(TVorgangsart::Angebot, 1, 2);
+    oeffnen();
+    waehlen(rechnung);
+    ASSERT_EQ(inDatei(rechnung).Bearbeiter, 2);
+    ASSERT_EQ(anwender->AktuellerAnwender().Nummer, 1);
+    const struct {
+        QAction* aktion;
+        const char* text;
+    } faelle[] = {
+        {liste->Vorgaenge_Ausliefern, "Lach! Ist doch schon ausgeliefert!"},
+        {liste->Vorgaenge_Freigeben, "Lach! Ist doch schon freigegeben!"},
+        {liste->Bearbeiten_Kundenauswahl,
+         "Bei Ausgelieferten Aufträgen kann der Kunde nicht mehr geändert werden!"},
+        {liste->akLoeschen, "Rechnungen kann man nicht löschen - bitte stornieren!"},
+        {liste->Vorgaenge_Meiner, "Bitteschön. Jetzt ist's deiner!"},
+        {liste->Vorgaenge_Meiner, "Lach! Ist doch schon deiner!"},
+    };
+    for (const auto& f : faelle) {
+        waehlen(rechnung);
+        EXPECT_EQ(meldung(f.aktion).toStdString(), f.text);
+    }
+    // A released, delivered invoice keeps its number even for the administrator.
+    antworten.eingeben(QStringLiteral("RE-2026-999"));
+    waehlen(rechnung);
+    EXPECT_TRUE(meldung(liste->findChild<QAction*>(QStringLiteral("pmGeheim_VgNummer")))
+                    .contains(QStringLiteral("bleibt, wie sie hinausging")));
+    EXPECT_EQ(inDatei(rechnung).Vorgangsnummer.text(), QStringLiteral("RE-2026-001"));
+
+    // The trash: asked, told to give the reason, the remarks page; a reason moves it.
+    waehlen(angebot);
+    antworten.antworten(mrJa);
+    klang.leeren();
+    ausfuehren(liste->akLoeschen);
+    ASSERT_TRUE(formularBereit());
+    EXPECT_EQ(antworten.texte(),
+              (QStringList{"Soll das Angebot AN-2026-001 wirklich in den Müll?",
+                           "Schade! Bitte unbedingt den Grund für das Löschen im Bemerkungsfeld "
+                           "eintragen!"}));
+    antworten.leeren();
+    EXPECT_EQ(QApplication::focusWidget(), formular()->meBemerkung);
+    Tippen(formular()->meBemerkung, QStringLiteral("Kunde hat abgesagt"));
+    speichern();
+    EXPECT_EQ(antworten.texte().join('\n').toStdString(), "");
+    listeBereit();
+    EXPECT_EQ(inDatei(angebot).Status, TVorgangsstatus::Weggeworfen);
+    EXPECT_TRUE(klang.namen().contains(QStringLiteral("s_muell1")) ||
+                klang.namen().contains(QStringLiteral("s_muell2")));
+    EXPECT_TRUE(ZweiterTeil(vorgaenge->Text(vorgaenge->IndexVon(angebot)))
+                    .startsWith(QStringLiteral("Kunde hat abgesagt")));
+}
