@@ -155,9 +155,14 @@ TGrundformular* vorgangsfenster(TProgramm& programm, THauptFormular& haupt) {
         return new TAdressenHauptFormular(haupt.Fensterliste(), *programm.adressen,
                                           *programm.anwender, std::move(ad), true);
     };
-    if (programm.einstellungen)
+    if (programm.einstellungen) {
         dienste.banken = {programm.einstellungen->Bankverbindung(0).Intern,
                           programm.einstellungen->Bankverbindung(1).Intern};
+        dienste.mailkonto = programm.einstellungen->MailSenden;
+    }
+    dienste.vorlagentext = [&programm](const QString& name) {
+        return programm.vorlagentext ? programm.vorlagentext(name).value_or(QString()) : QString();
+    };
     dienste.brailleDrucken = [&programm](const QString& eingabe, const QString& ergebnis) {
         const QString konfiguration =
             Dateisystem::finden(programm.ablauf.wurzel, Braille::ListenKonfiguration());

@@ -442,3 +442,12 @@ TAblaufAntwort TVorgangsablauf::ErstmalsSpeichern(int index) {
                    Geld::Waehrungstext(vorgaenge_.Eintrag(index).Brutto));
     return {};
 }
+
+TAblaufAntwort TVorgangsablauf::MailVermerken(int index, const QString& zeile, const QString& an) {
+    const TAblaufAntwort a = AmSatz(
+        index, [](const TwwVorgang&) { return TAblaufAntwort{}; },
+        [&](TwwVorgang&) { InterneZeileVoranstellen(index, zeile); });
+    if (a.ok())
+        Protokollieren(index, TProtokollEreignis::Mail, {}, an.left(60));
+    return a;
+}

@@ -81,6 +81,10 @@ public:
     int FortfuehrenAnlegen(int quelle, std::uint8_t ziel);
     TAblaufAntwort FortfuehrenAbschliessen(std::int32_t quelle, int neu, TwwPositionen& positionen);
 
+    // A mail about the document went out: its line in front of the internal remarks, a
+    // prepared document counts as printed, and the trail notes the recipients.
+    TAblaufAntwort MailVermerken(int index, const QString& zeile, const QString& an);
+
     // The first save of a new or copied document with its number; written to the trail.
     TAblaufAntwort ErstmalsSpeichern(int index);
     // A change of the head data in the form, or of the items' totals.

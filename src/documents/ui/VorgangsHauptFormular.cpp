@@ -1,5 +1,6 @@
 #include "VorgangsHauptFormular.h"
 
+#include "BelegMailformular.h"
 #include "access/Sound.h"
 #include "access/ui/MSMemo.h"
 #include "customers/Adressen.h"
@@ -104,6 +105,14 @@ TwwVorgangsHauptFormular::TwwVorgangsHauptFormular(TFensterliste& fensterliste,
                    QKeySequence(Qt::CTRL | Qt::Key_B), [this] { BrailleUebersicht(); });
     Hauptmenue_Datei->insertMenu(Hauptmenue_Datei->actions().value(0), drucken);
     Hauptmenue_Datei->insertAction(Hauptmenue_Datei->actions().value(1), Datei_BrailleUebersicht);
+    Datei_Mailversand = new QMenu(QStringLiteral("Mailversand"), this);
+    Datei_Mailversand->setObjectName(QStringLiteral("Datei_Mailversand"));
+    Mail_Angebotsnachfrage = NeueAktion(
+        "Mail_Angebotsnachfrage", QStringLiteral("Angebotsnachfrage"), {}, [this] { Mail(false); });
+    Mail_NurText = NeueAktion("Mail_NurText", QStringLiteral("Vorgang als nur-Text"),
+                              QKeySequence(Qt::CTRL | Qt::Key_M), [this] { Mail(true); });
+    Datei_Mailversand->addActions({Mail_Angebotsnachfrage, Mail_NurText});
+    Hauptmenue_Datei->insertMenu(Datei_BrailleUebersicht, Datei_Mailversand);
     auto* pmDrucken = new QMenu(this);
     pmDrucken->setObjectName(QStringLiteral("pmDrucken"));
     pmDrucken->addActions({Drucken_Schwarzschrift, Drucken_NurText});
@@ -396,6 +405,11 @@ void TwwVorgangsHauptFormular::EintragAnzeigen() {
         fo[k]->setVisible(erlaubt);
         fo[k]->setEnabled(erlaubt);
     }
+    // Only a released document goes out by mail.
+    const bool freigegeben = v && v->Freigabe == TFreigabe::Freigegeben;
+    Datei_Mailversand->setEnabled(freigegeben);
+    Mail_Angebotsnachfrage->setEnabled(freigegeben);
+    Mail_NurText->setEnabled(freigegeben);
     Vorgaenge_Fortfuehren->menuAction()->setVisible(!ziele.empty());
     Vorgaenge_Fortfuehren->setEnabled(!ziele.empty());
     TbListenFormular::EintragAnzeigen();
@@ -857,6 +871,64 @@ void TwwVorgangsHauptFormular::BrailleUebersicht() {
     }
     if (const TStatus st = dienste_.brailleDrucken(eingabe, ergebnis); !st)
         Fehler(st.text());
+}
+
+void TwwVorgangsHauptFormular::Mail(bool dokument) {
+    const int i = Vorgang();
+    if (i < 0)
+        return;
+    if (vorgaenge_.Eintrag(i).Freigabe != TFreigabe::Freigegeben) {
+        Fehlerton();
+        return;
+    }
+    if (!dokument && vorgaenge_.Eintrag(i).Art != TVorgangsart::Angebot) {
+        Information(QStringLiteral("Das geht nur für Angebote!"));
+        return;
+    }
+    if (!dienste_.mailkonto) {
+        Fehler(QStringLiteral("Für den Mailversand ist kein Postausgangsserver eingerichtet."));
+        return;
+    }
+    const std::int32_t nummer = vorgaenge_.Eintrag(i).Nummer;
+    const QString dateiname = vorgaenge_.Eintrag(i).Dateiname;
+    if (dokument && !Antwort(Ablauf().Drucken(i)))
+        return;
+    // The PDF lies in a folder of this window's own until the mail went out.
+    mailordner_ = std::make_unique<QTemporaryDir>();
+    TVorgangsDienste::TAusgabe ausgabe;
+    if (dienste_.mailausgabe && mailordner_->isValid())
+        ausgabe = dienste_.mailausgabe(nummer, dateiname, mailordner_->path());
+    if (!ausgabe.fehler.isEmpty())
+        Fehler(ausgabe.fehler);
+    const bool informell = Frage(QStringLiteral("Soll die Mail förmlich sein?")) != mrJa;
+    const int j = vorgaenge_.IndexVon(nummer);
+    if (j < 0)
+        return;
+    const VorgangSatz v = vorgaenge_.Eintrag(j).satz();
+    const AdresseSatz kunde = adressen_.AdresseMitNummer(v.Kunde).satz();
+    const TBelegmail mail =
+        dokument ? Belegmail::Vorgangsmail(v, kunde, informell, ausgabe.text)
+                 : Belegmail::Angebotsnachfrage(
+                       v, kunde, informell,
+                       dienste_.vorlagentext ? dienste_.vorlagentext(QStringLiteral("Mailsignatur"))
+                                             : QString());
+    auto* formular = new TwwMailformular(
+        Fensterliste(), *dienste_.mailkonto, mail, ausgabe.pdf,
+        [this, nummer, dokument](const QString& an) {
+            const int k = vorgaenge_.IndexVon(nummer);
+            if (k < 0)
+                return;
+            const TAnwenderI& ich = anwender_.AktuellerAnwender();
+            Antwort(Ablauf().MailVermerken(k,
+                                           Belegmail::Protokollzeile(vorgaenge_.Eintrag(k),
+                                                                     dokument, ich.SpitznameText(),
+                                                                     dienste_.jetzt(), an),
+                                           an));
+        });
+    KindOeffnen(formular, [this] {
+        mailordner_.reset();
+        ListeAktualisieren();
+    });
 }
 
 bool TwwVorgangsHauptFormular::DarfSchliessen() {

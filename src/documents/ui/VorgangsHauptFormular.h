@@ -3,9 +3,11 @@
 #include "VorgangseigenschaftenFormular.h"
 #include "ZahlungsFormular.h"
 #include "documents/Vorgangsablauf.h"
+#include "mail/Mailnachricht.h"
 #include "shell/ui/ListenFormular.h"
 
 #include <QDateTime>
+#include <QTemporaryDir>
 #include <functional>
 #include <optional>
 
@@ -31,6 +33,19 @@ struct TVorgangsDienste {
     std::function<TStatus(const QString& eingabe, const QString& ergebnis)> brailleDrucken;
     // Where the audit trail lies (the data directory's environment).
     std::shared_ptr<const TStoreUmgebung> umgebung;
+    // The tenant's outgoing mail account; without one there is no document mail.
+    std::optional<TMailKonto> mailkonto;
+    // A text template by name ("Mailsignatur"); empty when there is none.
+    std::function<QString(const QString& name)> vorlagentext;
+    // The document as plain text and as PDF written into `ordner` (named after its
+    // `Dateiname`), for the mail; `fehler` says why not.
+    struct TAusgabe {
+        QString text;
+        QString pdf;
+        QString fehler;
+    };
+    std::function<TAusgabe(std::int32_t vorgang, const QString& dateiname, const QString& ordner)>
+        mailausgabe;
 };
 
 // "Vorgänge": every business document, the views of the signed-in user, and the
@@ -49,6 +64,8 @@ public:
     QAction *Vorgaenge_Textfelder, *Vorgaenge_Ausliefern, *Vorgaenge_Zahlung, *Vorgaenge_Meiner,
         *Vorgaenge_Freigeben, *Bearbeiten_Kundenauswahl, *Bearbeiten_Artikelliste,
         *Drucken_Schwarzschrift, *Drucken_NurText, *Datei_BrailleUebersicht;
+    QMenu* Datei_Mailversand = nullptr;
+    QAction *Mail_Angebotsnachfrage, *Mail_NurText;
     QAction *Ansicht_Freizugebende, *Ansicht_OffenePosten, *Ansicht_EinzelnerKunde,
         *Ansicht_Zugehoerig, *Ansicht_ErledigteAus, *Ansicht_MuellAus, *Ansicht_Zuruecksetzen,
         *Ansicht_LaufendeAngebote, *Ansicht_AktuelleAuftraege, *Ansicht_ErwarteteLieferscheine;
@@ -72,6 +89,8 @@ public:
     void Meiner();
     void Drucken(int modus);
     void BrailleUebersicht();
+    // "Vorgang als nur-Text" (the document with its PDF) or "Angebotsnachfrage".
+    void Mail(bool dokument);
 
     // The caption the list shows for the user's view ("Gedruckte Rechnungen").
     QString Titel() const;
@@ -106,6 +125,8 @@ private:
     std::unique_ptr<TVorgangsprotokoll> protokoll_;
     std::unique_ptr<TVorgangsablauf> ablauf_;
     bool offenePostenSpalten_ = false;
-    QString klang_;            // played at the next fill
-    std::int32_t fanfare_ = 0; // the new order confirmation whose total decides a fanfare
+    QString klang_; // played at the next fill
+    std::int32_t fanfare_ = 0;
+    std::unique_ptr<QTemporaryDir> mailordner_; // the PDF of the mail being written // the new
+                                                // order confirmation whose total decides a fanfare
 };

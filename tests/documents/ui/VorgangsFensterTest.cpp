@@ -10,10 +10,12 @@
 #include "documents/Artikel.h"
 #include "documents/Belegerstellung.h"
 #include "documents/Positionen.h"
+#include "documents/ui/BelegMailformular.h"
 #include "documents/ui/VorgangsHauptFormular.h"
 #include "hilfe/TestHilfe.h"
 #include "hilfe/ui/Tasten.h"
 #include "hilfe/ui/Zugaenglichkeit.h"
+#include "mail/SmtpTestserver.h"
 #include "shell/Anwender.h"
 #include "shell/Texte.h"
 #include "shell/ui/Fensterliste.h"
@@ -22,6 +24,9 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QLineEdit>
 #include <QMenu>
 #include <QTest>
@@ -119,8 +124,8 @@ struct Vorgangsfenster : ::testing::Test {
         EXPECT_TRUE(v.Speichern(v.IndexVon(e.nummer)));
         return e.nummer;
     }
+    TVorgangsDienste d;
     void oeffnen() {
-        TVorgangsDienste d;
         d.jetzt = [] { return Jetzt; };
         d.umgebung = m.umgebung;
         d.banken = {QStringLiteral("Sparkasse"), QStringLiteral("Volksbank")};
@@ -379,4 +384,83 @@ TEST_F(Vorgangsfenster, AbweisungenUndMuell) {
                 klang.namen().contains(QStringLiteral("s_muell2")));
     EXPECT_TRUE(ZweiterTeil(vorgaenge->Text(vorgaenge->IndexVon(angebot)))
                     .startsWith(QStringLiteral("Kunde hat abgesagt")));
+}
+
+// The document by mail against a real SMTP server: the text in the body, the PDF attached
+// byte for byte, and only after the server took it the log line, the trail and the PDF's
+// removal. A refused send leaves the document and its file as they were.
+TEST_F(Vorgangsfenster, VorgangPerMailMitPdf) {
+    TSmtpTestserver server(TSmtpTestserver::Optionen{
+        TSmtpTestserver::Tls::StartTls, QStringLiteral("tavrion"), QStringLiteral("abgelehnt")});
+    d.mailkonto = server.konto();
+    const QByteArray pdf("%PDF-1.4 Probe \xe4\x00\xff", 18);
+    QString geschrieben;
+    d.mailausgabe = [&](std::int32_t, const QString& name, const QString& ordner) {
+        geschrieben = ordner + QLatin1Char('/') + name + QStringLiteral(".pdf");
+        QFile f(geschrieben);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(pdf);
+        return TVorgangsDienste::TAusgabe{QStringLiteral("RECHNUNG ALS TEXT"), geschrieben, {}};
+    };
+    {
+        TAdressen a(m.umgebung, [] { return true; });
+        a.Laden(true);
+        a.Eintrag(0).EmailD.setzen(QStringLiteral("albers@kunde-test.de"));
+        a.Eintrag(0).Briefanrede.setzen(QStringLiteral("Sehr geehrter Herr Albers,"));
+        ASSERT_TRUE(a.Speichern(0));
+    }
+    const std::int32_t r = beleg(TVorgangsart::Rechnung, 1, 3);
+    oeffnen();
+    waehlen(r);
+    const auto mailfenster = [&]() -> TwwMailformular* {
+        TwwMailformular* f = nullptr;
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] { return (f = dynamic_cast<TwwMailformular*>(fenster.Aktives())) != nullptr; },
+            3000));
+        EXPECT_TRUE(f && QTest::qWaitFor([&] { return !f->edBetreff->text().isEmpty(); }, 3000));
+        return f;
+    };
+
+    // First to an address the server refuses: nothing is noted, the PDF stays.
+    antworten.antworten(mrJa);
+    taste(Qt::Key_M, Qt::ControlModifier);
+    TwwMailformular* f = mailfenster();
+    ASSERT_NE(f, nullptr);
+    EXPECT_EQ(f->edBetreff->text(), QStringLiteral("Ihre Rechnung Nr. RE-2026-001 - als nur-Text"));
+    EXPECT_EQ(f->edAn->text(), QStringLiteral("albers@kunde-test.de"));
+    EXPECT_EQ(ZugaenglichkeitPruefen(f).join('\n').toStdString(), "");
+    f->edAn->setText(QStringLiteral("abgelehnt@kunde-test.de"));
+    antworten.leeren();
+    f->scVersendenClick();
+    QTest::qWait(100);
+    EXPECT_FALSE(antworten.texte().isEmpty());
+    EXPECT_EQ(fenster.Aktives(), f);
+    EXPECT_TRUE(QFile::exists(geschrieben));
+    EXPECT_EQ(ZweiterTeil(vorgaenge->Text(vorgaenge->IndexVon(r))), QString());
+    antworten.leeren();
+
+    // Then to the customer.
+    f->edAn->setText(QStringLiteral("albers@kunde-test.de"));
+    f->scVersendenClick();
+    listeBereit();
+    const QList<TEmpfangeneMail> mails = server.mails();
+    ASSERT_EQ(mails.size(), 1);
+    EXPECT_TRUE(
+        mails[0].roh.contains("RECHNUNG ALS TEXT") ||
+        mails[0].info.value("text").toString().contains(QStringLiteral("RECHNUNG ALS TEXT")));
+    const QJsonArray anlagen = mails[0].info.value("anlagen").toArray();
+    ASSERT_EQ(anlagen.size(), 1)
+        << QString::fromUtf8(QJsonDocument(mails[0].info).toJson()).toStdString();
+    EXPECT_EQ(QByteArray::fromBase64(anlagen[0].toObject().value("daten").toString().toLatin1()),
+              pdf);
+    EXPECT_FALSE(QFile::exists(geschrieben));
+    vorgaenge->Laden(0, 0, true);
+    EXPECT_TRUE(ZweiterTeil(vorgaenge->Text(vorgaenge->IndexVon(r)))
+                    .startsWith(QStringLiteral("Rechnung per Mail von Anna am 16.12.2026 um 09:30 "
+                                               "Uhr versand.\r\nAn: albers@kunde-test.de\r\n")));
+    TVorgangsprotokoll p(m.umgebung);
+    p.Laden(r);
+    ASSERT_GE(p.Anzahl(), 1);
+    EXPECT_EQ(p.Eintrag(p.LetzterIndex()).Ereignis,
+              static_cast<std::uint8_t>(TProtokollEreignis::Mail));
 }

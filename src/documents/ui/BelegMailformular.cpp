@@ -1,0 +1,47 @@
+#include "BelegMailformular.h"
+
+#include "access/ui/MSMemo.h"
+#include "shell/ui/Meldungen.h"
+
+#include <QFile>
+#include <QLineEdit>
+#include <QTextCursor>
+#include <QTimer>
+
+TwwMailformular::TwwMailformular(TFensterliste& fensterliste, TMailKonto konto, TBelegmail mail,
+                                 QString anlage, std::function<void(const QString&)> versendet)
+    : TMailformular(fensterliste, std::move(konto)), mail_(std::move(mail)),
+      anlage_(std::move(anlage)), versendet_(std::move(versendet)) {
+    setObjectName(QStringLiteral("BelegMailformular"));
+    AnlageSetzen(anlage_);
+}
+
+void TwwMailformular::showEvent(QShowEvent* e) {
+    TMailformular::showEvent(e);
+    if (!gefuellt_)
+        tiStart->start();
+}
+
+void TwwMailformular::tiStartTimer() {
+    if (gefuellt_)
+        return;
+    gefuellt_ = true;
+    edAn->setText(mail_.an);
+    BetreffSetzen(mail_.betreff);
+    BemerkungSetzen(mail_.text);
+    meBemerkung->moveCursor(QTextCursor::Start);
+    if (anlage_.isEmpty() || !QFile::exists(anlage_)) {
+        AnlageSetzen({});
+        Fehler(QStringLiteral("Ooops! Irgendwie konnte die Anlage nicht gefunden werden..."));
+    }
+    // Selected, so that typing replaces it.
+    edAn->setFocus();
+    edAn->selectAll();
+}
+
+void TwwMailformular::Versendet() {
+    if (!anlage_.isEmpty())
+        QFile::remove(anlage_);
+    if (versendet_)
+        versendet_(edAn->text());
+}

@@ -1,0 +1,29 @@
+#pragma once
+
+#include "documents/Belegmail.h"
+#include "mail/ui/Mailformular.h"
+
+#include <functional>
+
+// The mail of a document to its customer (the document as text with its PDF attached,
+// or the follow-up on a quote). It fills itself once it is on screen. Only once the
+// server took the mail does `versendet` run (the log line, the audit trail) and the
+// PDF go; a mail that was not sent leaves the document and the file as they were.
+class TwwMailformular : public TMailformular {
+public:
+    // `anlage`: the PDF to attach; when it is not there the user is told and the mail
+    // goes without it. `versendet` gets the text of "An:" as it was sent.
+    TwwMailformular(TFensterliste& fensterliste, TMailKonto konto, TBelegmail mail, QString anlage,
+                    std::function<void(const QString& an)> versendet);
+
+protected:
+    void showEvent(QShowEvent* e) override;
+    void tiStartTimer() override;
+    void Versendet() override;
+
+private:
+    TBelegmail mail_;
+    QString anlage_;
+    std::function<void(const QString&)> versendet_;
+    bool gefuellt_ = false;
+};
