@@ -7,6 +7,7 @@
 #include "customers/ui/AuftraegeHauptFormular.h"
 #include "customers/ui/PostHauptformular.h"
 #include "customers/ui/RechnungenHauptFormular.h"
+#include "documents/ui/ArtikelHauptFormular.h"
 #include "notes/ui/NotizHauptFormular.h"
 #include "notes/ui/TerminHauptFormular.h"
 #include "register/Registertabelle.h"
@@ -145,6 +146,10 @@ TGrundformular* rechnungsfenster(TProgramm& programm, THauptFormular& haupt) {
                                         *programm.notizen, *programm.anwender);
 }
 
+TGrundformular* artikelfenster(TProgramm& programm, THauptFormular& haupt) {
+    return new TArtikelHauptFormular(haupt.Fensterliste(), *programm.artikel, *programm.anwender);
+}
+
 // Administrators keep everybody's working time; everybody else only clocks his own.
 TGrundformular* zeitfenster(TProgramm& programm, THauptFormular& haupt) {
     TZeitDienste dienste;
@@ -188,6 +193,9 @@ std::map<int, THauptFormular::TModulFabrik> Modulfenster(TProgramm& programm) {
             break;
         case 11:
             oeffnen = rechnungsfenster;
+            break;
+        case 13:
+            oeffnen = artikelfenster;
             break;
         default:
             break;
