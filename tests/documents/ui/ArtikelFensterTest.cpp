@@ -105,12 +105,18 @@ TEST_F(Artikelfenster, NeuerArtikelMitPruefungen) {
          Ungueltig(QStringLiteral("teuer"), "Vk"), f->edVk},
         {[f, lang] { f->texte->meTextfeld2->setText(QStringLiteral("kurz\r\n") + lang); },
          QStringLiteral("Zeile 2 zu lang!"), f->texte->meTextfeld2},
+        // The files hold Windows-1252: a character beyond it is refused, naming the field.
+        {[f] { f->texte->meTextfeld1->setText(QStringLiteral("Haken ✓")); },
+         QStringLiteral("Das Zeichen \"✓\" im Feld Kurztext lässt sich nicht speichern.\r\n"
+                        "Bitte ersetze es durch ein anderes."),
+         f->texte->meTextfeld1},
     };
     for (const Fall& fall : faelle) {
         f->edSuchbegriff->setText(QStringLiteral("Braillezeile 40"));
         f->cbUstSatz->setEditText(QStringLiteral("19"));
         f->edEk->setText(QStringLiteral("1.234,50"));
         f->edVk->setText(QStringLiteral("1999"));
+        f->texte->meTextfeld1->clear();
         f->texte->meTextfeld2->setText(QStringLiteral("Langtext"));
         fall.luecke();
         antworten.leeren();
@@ -121,6 +127,7 @@ TEST_F(Artikelfenster, NeuerArtikelMitPruefungen) {
         EXPECT_EQ(fenster.Aktives(), f);
     }
     antworten.leeren();
+    f->texte->meTextfeld1->clear();
     f->texte->meTextfeld2->setText(QStringLiteral("40 Module"));
     // The sheet is clamped in once, before the first typing sound of the form.
     f->texte->meTextfeld1->setFocus();

@@ -123,6 +123,19 @@ TEST_F(Positionsfenster, NeuePositionUeberArtikelwahl) {
     EXPECT_EQ(zeilen(liste), QStringList{"|Braillezeile 40|3|71,36 € (59,97 €)"});
     EXPECT_EQ(liste->lbKopf->text(), QStringLiteral("1.  16.12.26 09:30  Anna"));
     EXPECT_EQ(liste->LbStatus1->text(), QStringLiteral("1/1"));
+    const auto beleg = [&] { return std::as_const(*vorgaenge).Eintrag(vorgaenge->IndexVon(re)); };
+    EXPECT_EQ(beleg().Brutto, 7136);
+    EXPECT_EQ(beleg().MwSt, 1139);
+
+    // Saved as it opens: the quantity 1 shown for the new item is its first value.
+    taste(Qt::Key_N, Qt::ControlModifier);
+    ASSERT_TRUE(artikelwahl());
+    taste(Qt::Key_Down);
+    taste(Qt::Key_Return);
+    ASSERT_TRUE(bereit<TFormular>());
+    speichern();
+    ASSERT_TRUE(zurueckIn(liste));
+    EXPECT_EQ(zeilen(liste).value(1), QStringLiteral("|Lupe|1|1,61 € (1,50 €)"));
 
     // No article picked; an article picked but the form cancelled.
     taste(Qt::Key_N, Qt::ControlModifier);
@@ -135,35 +148,36 @@ TEST_F(Positionsfenster, NeuePositionUeberArtikelwahl) {
     ASSERT_TRUE(bereit<TFormular>());
     taste(Qt::Key_Escape);
     ASSERT_TRUE(zurueckIn(liste));
-    EXPECT_EQ(liste->Zeilenzahl(), 1);
+    EXPECT_EQ(liste->Zeilenzahl(), 2);
 
     schliessen();
     QStringList texte;
     const auto p = positionenInDatei(re, &texte);
-    ASSERT_EQ(p.size(), 1U);
+    ASSERT_EQ(p.size(), 2U);
     EXPECT_EQ(p[0].Artikel, 1);
     EXPECT_EQ(p[0].Menge, 3);
     EXPECT_EQ(p[0].Preis, 1999);
     EXPECT_EQ(p[0].UstSatz, 19);
     EXPECT_EQ(p[0].Seriennummer.text(), QStringLiteral("SN-4711"));
     EXPECT_EQ(p[0].Bearbeiter, 1);
-    EXPECT_EQ(texte, QStringList{"BZ 40$&$Zeile"});
+    EXPECT_EQ(p[1].Menge, 1);
+    EXPECT_EQ(texte, QStringList({"BZ 40$&$Zeile", "Lupe$&$Lupe 3fach"}));
+    // Per rate: 19 % of 59,97 is 11,39; 7 % of 1,50 is 0,105, rounded up to 0,11.
     const VorgangSatz v = belegInDatei(re);
-    EXPECT_EQ(v.Netto, 5997);
-    EXPECT_EQ(v.MwSt, 1139);
-    EXPECT_EQ(v.Brutto, 7136);
-    EXPECT_EQ(v.Offen, 7136);
+    EXPECT_EQ(v.Netto, 6147);
+    EXPECT_EQ(v.MwSt, 1150);
+    EXPECT_EQ(v.Brutto, 7297);
+    EXPECT_EQ(v.Offen, 7297);
 }
 
 // Every check of the form in order, one fault at a time: the message, the focus, and
 // the form stays open.
 TEST_F(Positionsfenster, PruefungenDesFormulars) {
-    oeffnen(beleg(TVorgangsart::Rechnung, {{2, 1}}));
+    oeffnen(beleg(TVorgangsart::Rechnung, {{1, 1}}));
     taste(Qt::Key_Return);
     ASSERT_TRUE(bereit<TFormular>());
     TFormular* f = formular();
-    EXPECT_EQ(f->windowTitle(), QStringLiteral("Position ändern - Lupe"));
-    EXPECT_FALSE(f->edSnr->isVisibleTo(f)); // the magnifier has no serial number
+    EXPECT_EQ(f->windowTitle(), QStringLiteral("Position ändern - Braillezeile 40"));
     struct Fall {
         const char* menge;
         const char* preis;
@@ -181,11 +195,16 @@ TEST_F(Positionsfenster, PruefungenDesFormulars) {
                         "21.474.836,47 € kann der Vorgang speichern."),
          f->edMenge},
         {"2", "1,50", 46, QStringLiteral("Zeile 2 zu lang!"), f->texte->meTextfeld1},
+        {"2", "1,50", 5,
+         QStringLiteral("Das Zeichen \"✓\" im Feld Snr lässt sich nicht speichern.\r\n"
+                        "Bitte ersetze es durch ein anderes."),
+         f->edSnr},
     };
     for (const Fall& fall : faelle) {
+        f->edSnr->setText(fall.feld == f->edSnr ? QStringLiteral("SN ✓") : QString());
         f->edMenge->setText(QString::fromLatin1(fall.menge));
         f->edVk->setText(QString::fromUtf8(fall.preis));
-        f->texte->meTextfeld1->setText(QStringLiteral("Lupe\r\n") +
+        f->texte->meTextfeld1->setText(QStringLiteral("BZ 40\r\n") +
                                        QString(fall.zeilen, QLatin1Char('x')));
         antworten.leeren();
         speichern();
