@@ -51,7 +51,8 @@ protected:
 private:
     // The document as the document list holds it now; nothing when it left the list.
     TwwVorgang* Vorgang();
-    // The document's status, or the message that forbids the change at this status.
+    // True while the document's status allows changes; else `meldung` (with "%1" for the
+    // status name) is shown.
     bool Aenderbar(const char* meldung);
     void SummenBerechnen();
     void FormularOeffnen(std::int32_t nummer, bool neu,
