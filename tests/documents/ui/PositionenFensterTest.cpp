@@ -413,3 +413,36 @@ TEST_F(Positionsfenster, FremdeAenderungBleibt) {
     ASSERT_TRUE(QTest::qWaitFor([&] { return fenster.Aktives() == haupt; }, 3000));
     EXPECT_EQ(QString(belegInDatei(re).Betreff.text()), QStringLiteral("Eilig"));
 }
+
+// Items whose sum the record cannot hold (each line fits): every fill says so, and the
+// document keeps the totals it had.
+TEST_F(Positionsfenster, ZuGrosseSummeBleibtStehen) {
+    const std::int32_t re = beleg(TVorgangsart::Rechnung, {}, [](TwwVorgang& v) {
+        v.Netto = 5;
+        v.Brutto = 6;
+    });
+    {
+        TwwPositionen p(m.umgebung);
+        p.Laden(re);
+        for (int k = 0; k < 2; ++k) {
+            TwwPosition& x = p.Neu();
+            x.Vorgang = re;
+            x.Artikel = 2;
+            x.Menge = 1;
+            x.Preis = 2000000000;
+            x.UstSatz = 7;
+            ASSERT_TRUE(p.Speichern(p.LetzterIndex()));
+        }
+    }
+    oeffnen(re);
+    EXPECT_EQ(liste->Zeilenzahl(), 2);
+    ASSERT_EQ(antworten.texte().size(), 1);
+    EXPECT_TRUE(antworten.texte()[0].startsWith(QStringLiteral("Der Nettobetrag")))
+        << antworten.texte()[0].toStdString();
+    antworten.leeren();
+    schliessen();
+    EXPECT_EQ(antworten.texte(), QStringList());
+    const VorgangSatz v = belegInDatei(re);
+    EXPECT_EQ(v.Netto, 5);
+    EXPECT_EQ(v.Brutto, 6);
+}
