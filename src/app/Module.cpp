@@ -7,6 +7,8 @@
 #include "customers/ui/AuftraegeHauptFormular.h"
 #include "customers/ui/PostHauptformular.h"
 #include "customers/ui/RechnungenHauptFormular.h"
+#include "documents/ui/ArtikelHauptFormular.h"
+#include "documents/ui/PositionenHauptFormular.h"
 #include "documents/ui/VorgangsHauptFormular.h"
 #include "notes/ui/NotizHauptFormular.h"
 #include "notes/ui/TerminHauptFormular.h"
@@ -170,8 +172,20 @@ TGrundformular* vorgangsfenster(TProgramm& programm, THauptFormular& haupt) {
                                      Braille::Konverter(programm.konverterpfad),
                                      programm.anwender->AktuellerAnwender().Port.text());
     };
+    dienste.positionen = [&programm, &haupt](std::int32_t vorgang) -> TGrundformular* {
+        const int index = programm.vorgaenge->IndexVon(vorgang);
+        if (index < 0)
+            return nullptr;
+        return new TwwPositionsHauptFormular(haupt.Fensterliste(), *programm.vorgaenge, index,
+                                             *programm.artikel, *programm.anwender,
+                                             programm.umgebung);
+    };
     return new TwwVorgangsHauptFormular(haupt.Fensterliste(), *programm.vorgaenge,
                                         *programm.adressen, *programm.anwender, std::move(dienste));
+}
+
+TGrundformular* artikelfenster(TProgramm& programm, THauptFormular& haupt) {
+    return new TArtikelHauptFormular(haupt.Fensterliste(), *programm.artikel, *programm.anwender);
 }
 
 // Administrators keep everybody's working time; everybody else only clocks his own.
@@ -220,6 +234,9 @@ std::map<int, THauptFormular::TModulFabrik> Modulfenster(TProgramm& programm) {
             break;
         case 12:
             oeffnen = vorgangsfenster;
+            break;
+        case 13:
+            oeffnen = artikelfenster;
             break;
         default:
             break;
