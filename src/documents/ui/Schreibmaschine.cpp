@@ -39,7 +39,7 @@ TTextfelder::TTextfelder(TbEigenschaftenFormular* formular, QWidget* seite, cons
     };
     meTextfeld1 = memo(QStringLiteral("&Kurztext:"), "meTextfeld1", paar.erstes);
     meTextfeld2 = memo(QStringLiteral("Lang&text:"), "meTextfeld2", paar.zweites);
-    alt_ = meTextfeld1->Text() + QLatin1String(TTextpaar::Trenner) + meTextfeld2->Text();
+    alt_ = TTextpaar{meTextfeld1->Text(), meTextfeld2->Text()}.Zusammen();
 }
 
 bool TTextfelder::ZeilenPruefen() {
