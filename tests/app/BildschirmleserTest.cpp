@@ -10,6 +10,10 @@
 #include "customers/Auftraege.h"
 #include "customers/Rechnungen.h"
 #include "customers/Sendungen.h"
+#include "documents/Artikel.h"
+#include "documents/Belegerstellung.h"
+#include "documents/Positionen.h"
+#include "documents/Vorgaenge.h"
 #include "hilfe/TestHilfe.h"
 #include "notes/Notizen.h"
 #include "notes/Termine.h"
@@ -82,6 +86,8 @@ TEST(Bildschirmleser, NenntDieAktuelleZeileBeimBetretenJederListe) {
             a->Module[4] = 7;
             a->Module[5] = 11;
             a->Module[6] = 10;
+            a->Module[7] = 12;
+            a->Module[8] = 13;
             // The calendar opens on the week of 13 December 2026.
             a->TermineBereich = TTerminAnsicht::Woche;
             a->TermineVon = Datum::ausDatum(QDate(2026, 12, 13));
@@ -141,6 +147,23 @@ TEST(Bildschirmleser, NenntDieAktuelleZeileBeimBetretenJederListe) {
             z.Endedatum = z.Anfangsdatum + 4;
             ASSERT_TRUE(zeiten.Speichern(zeiten.LetzterIndex()));
         }
+        // One article and one invoice for Kühn with it.
+        TArtikels artikel(u, [] { return true; });
+        TArtikel& ar = artikel.Neu();
+        ar.Suchbegriff.setzen(QStringLiteral("Braillezeile 40"));
+        ar.VK = 399000;
+        ar.UstSatz = 19;
+        ASSERT_TRUE(artikel.Speichern(artikel.LetzterIndex()));
+        artikel.Laden();
+        TwwVorgaenge vorgaenge(u, {});
+        TwwPositionen positionen(u);
+        TBelegauftrag beleg;
+        beleg.art = TVorgangsart::Rechnung;
+        beleg.kunde = 2;
+        beleg.posten = {{ar.Nummer, 1}};
+        beleg.freigabe = 2;
+        beleg.jetzt = QDateTime(QDate(2026, 12, 14), QTime(10, 0));
+        ASSERT_TRUE(BelegAnlegen(vorgaenge, artikel, positionen, beleg).status);
         // One appointment of Anna's in that week, one in the next.
         TTermine termine(u, {});
         for (const auto& [tag, betreff] :
@@ -181,6 +204,10 @@ TEST(Bildschirmleser, NenntDieAktuelleZeileBeimBetretenJederListe) {
         QStringLiteral("i@2"),      // the working-time list
         QStringLiteral("Down@2"),   // the next entry
         QStringLiteral("Escape@2"), // back in the main window
+        QStringLiteral("f@2"),      // the documents
+        QStringLiteral("Escape@2"), // back in the main window
+        QStringLiteral("m@2"),      // the article master
+        QStringLiteral("Escape@2"), // back in the main window
     };
     QStringList argumente = {QStringLiteral(TAVRION_QUELLE "/tests/hilfe/orca_listen.py"),
                              "--json",
@@ -192,7 +219,7 @@ TEST(Bildschirmleser, NenntDieAktuelleZeileBeimBetretenJederListe) {
                              "--max-wait",
                              "12",
                              "--timeout",
-                             "150",
+                             "200",
                              "--home-from",
                              vorlage};
     for (const QString& s : schritte)
@@ -211,7 +238,7 @@ TEST(Bildschirmleser, NenntDieAktuelleZeileBeimBetretenJederListe) {
     lauscher.setProcessEnvironment(env);
     lauscher.start(QStringLiteral("/usr/bin/python3"), argumente);
     ASSERT_TRUE(lauscher.waitForStarted(10000)) << "/usr/bin/python3 fehlt";
-    ASSERT_TRUE(lauscher.waitForFinished(170000)) << "orca_listen.py endet nicht";
+    ASSERT_TRUE(lauscher.waitForFinished(220000)) << "orca_listen.py endet nicht";
     const QByteArray fehler = lauscher.readAllStandardError();
     ASSERT_EQ(lauscher.exitCode(), 0)
         << "Orca oder das Programm kam nicht hoch (scripts/setup.sh installiert orca, "
@@ -256,6 +283,8 @@ TEST(Bildschirmleser, NenntDieAktuelleZeileBeimBetretenJederListe) {
         {17, QStringLiteral("Empfänger: Stadtwerke Lüneburg"), "Rechnungsjournal geöffnet"},
         {19, QStringLiteral("Art: Urlaub, Datum: 02.03.2026"), "Arbeitszeit-Verwaltung geöffnet"},
         {20, QStringLiteral("Art: Urlaub, Datum: 09.03.2026"), "ein Zeiteintrag weiter"},
+        {22, QStringLiteral("Nummer: RE-2026-001, Suchbegriff: Kühn, Erna"), "Vorgänge geöffnet"},
+        {24, QStringLiteral("Suchbegriff: Braillezeile 40"), "Artikelstamm geöffnet"},
     };
     for (const auto& e : erwartet) {
         EXPECT_TRUE(Sagt(lauf[e.schritt], e.zeile))
