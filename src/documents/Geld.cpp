@@ -91,11 +91,28 @@ QString Betragstext(std::int64_t cent) {
 }
 
 QString Waehrungstext(std::int64_t cent) {
+    // Written digit by digit: a list of 100,000 documents shows 100,000 amounts.
     const std::uint64_t betrag =
         cent < 0 ? static_cast<std::uint64_t>(-(cent + 1)) + 1 : static_cast<std::uint64_t>(cent);
-    return (cent < 0 ? QStringLiteral("-") : QString()) +
-           Deutsch.toString(static_cast<qulonglong>(betrag / 100)) + Deutsch.decimalPoint() +
-           QStringLiteral("%1 €").arg(betrag % 100, 2, 10, QLatin1Char('0'));
+    char text[40];
+    int n = sizeof text;
+    const auto setzen = [&](char c) { text[--n] = c; };
+    setzen(static_cast<char>('0' + betrag % 10));
+    setzen(static_cast<char>('0' + betrag / 10 % 10));
+    setzen(',');
+    std::uint64_t euro = betrag / 100;
+    int stellen = 0;
+    do {
+        if (stellen > 0 && stellen % 3 == 0)
+            setzen('.');
+        setzen(static_cast<char>('0' + euro % 10));
+        euro /= 10;
+        ++stellen;
+    } while (euro > 0);
+    if (cent < 0)
+        setzen('-');
+    return QString::fromLatin1(text + n, static_cast<qsizetype>(sizeof text) - n) +
+           QStringLiteral(" €");
 }
 
 std::int64_t BruttoZeile(std::int64_t netto, int satz) {

@@ -80,6 +80,17 @@ QString Datum::Listendatum(const QDate& d) {
     return QString::fromLatin1(text, 8);
 }
 
+QString Datum::Tagesdatum(const QDate& d) {
+    if (!d.isValid() || d.year() < 0 || d.year() > 9999)
+        return d.toString(QStringLiteral("dd.MM.yyyy"));
+    char text[10] = {0, 0, '.', 0, 0, '.', 0, 0, 0, 0};
+    zweistellig(d.day(), text);
+    zweistellig(d.month(), text + 3);
+    zweistellig(d.year() / 100, text + 6);
+    zweistellig(d.year() % 100, text + 8);
+    return QString::fromLatin1(text, 10);
+}
+
 QString Datum::Listenwoche(const QDate& d) {
     if (!d.isValid())
         return {};

@@ -24,6 +24,9 @@ QDateTime zuZeitpunkt(double tage);
 // A list's date column, "dd.mm.yy"; empty for an invalid date. Written digit by digit:
 // a list of 100,000 rows asks for it 100,000 times.
 QString Listendatum(const QDate& d);
+// A date as lists and letters show it in full, "dd.mm.yyyy"; empty for an invalid date.
+// Digit by digit, as Listendatum.
+QString Tagesdatum(const QDate& d);
 // A list's calendar-week column, the ISO week as two digits; empty for an invalid date.
 QString Listenwoche(const QDate& d);
 } // namespace Datum

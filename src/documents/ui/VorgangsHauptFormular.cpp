@@ -369,7 +369,7 @@ void TwwVorgangsHauptFormular::ListeFuellen() {
         else
             zeile << Vorgangstexte::StatusText(v.Status, false);
         zeile << Vorgangstexte::FreigabeMarke(v.Freigabe) << v.Vorgangsnummer.text() << kunde
-              << (offen ? datum.addDays(v.TageNetto) : datum).toString(QStringLiteral("dd.MM.yyyy"))
+              << Datum::Tagesdatum(offen ? datum.addDays(v.TageNetto) : datum)
               << Geld::Waehrungstext(offen ? v.Offen : v.Brutto);
         summe += v.Brutto;
         ZeileHinzufuegen(v.Nummer, zeile);
