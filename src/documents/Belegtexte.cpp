@@ -205,7 +205,8 @@ QStringList Schlusszeilen(const TBelegdaten& d, const TBriefbogen& b) {
         if (v.SkontoProzent != 0) {
             QString skonto = QStringLiteral("Bei Zahlung innerhalb von %1 Tagen").arg(v.SkontoTage);
             if (v.Art == TVorgangsart::Rechnung)
-                skonto += QStringLiteral(" (bis zum %1)").arg(Datumstext(datum.addDays(v.SkontoTage)));
+                skonto +=
+                    QStringLiteral(" (bis zum %1)").arg(Datumstext(datum.addDays(v.SkontoTage)));
             skonto += QStringLiteral(" gewähren wir %1% Skonto").arg(v.SkontoProzent);
             skonto += QStringLiteral(" - entspricht %1")
                           .arg(Geld::Waehrungstext(
@@ -262,7 +263,8 @@ QString BelegText(const TBelegdaten& d, const TBriefbogen& b) {
 
     // Heading.
     z << QStringLiteral("%1 Nr. %2 vom %3")
-             .arg(Vorgangstexte::ArtText(v.Art, true), v.Vorgangsnummer.text(), Datumstext(v.Datum));
+             .arg(Vorgangstexte::ArtText(v.Art, true), v.Vorgangsnummer.text(),
+                  Datumstext(v.Datum));
     if (d.hatVorgaenger)
         z << QStringLiteral("zu %1 %2 vom %3")
                  .arg(Vorgangstexte::ArtText(d.vorgaenger.art, true), d.vorgaenger.nummer,
