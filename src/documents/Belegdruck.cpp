@@ -83,8 +83,7 @@ public:
 
     // A table of one row per entry of `zeilen` and the given relative widths; the
     // cursor is left in no cell.
-    QTextTable* tabelle(const QString& name, int zeilen, const std::vector<double>& breiten,
-                        bool rahmenlos = true) {
+    QTextTable* tabelle(const QString& name, int zeilen, const std::vector<double>& breiten) {
         QTextTableFormat t;
         std::vector<QTextLength> spalten;
         double summe = 0;
@@ -96,13 +95,12 @@ public:
         t.setWidth(QTextLength(QTextLength::PercentageLength, 100));
         t.setCellSpacing(0);
         t.setCellPadding(0);
-        t.setBorder(rahmenlos ? 0 : 0);
+        t.setBorder(0);
         t.setBorderStyle(QTextFrameFormat::BorderStyle_None);
         t.setProperty(QTextFormat::UserProperty, name);
         if (!frisch_)
             c_.insertBlock(absatz_[0], zeichen_[0]);
-        QTextTable* tab = c_.insertTable(zeilen, static_cast<int>(breiten.size()), t);
-        return tab;
+        return c_.insertTable(zeilen, static_cast<int>(breiten.size()), t);
     }
     void inZelle(QTextTable* t, int zeile, int spalte) {
         c_ = t->cellAt(zeile, spalte).firstCursorPosition();
@@ -124,15 +122,15 @@ private:
     std::array<QTextBlockFormat, 4> absatz_;
 };
 
+// A line under the cell's text, as wide as the cell: the text document draws it after
+// the cell's last paragraph (a cell border of its own it only draws in the collapsed
+// border mode, which then frames every cell).
 void unterstreichen(QTextTableCell zelle) {
-    QTextTableCellFormat f = zelle.format().toTableCellFormat();
-    f.setBottomBorder(1);
-    f.setBottomBorderStyle(QTextFrameFormat::BorderStyle_Solid);
-    f.setBottomBorderBrush(Qt::black);
-    f.setTopBorder(0);
-    f.setLeftBorder(0);
-    f.setRightBorder(0);
-    zelle.setFormat(f);
+    QTextCursor c = zelle.lastCursorPosition();
+    QTextBlockFormat f = c.blockFormat();
+    f.setProperty(QTextFormat::BlockTrailingHorizontalRulerWidth,
+                  QTextLength(QTextLength::PercentageLength, 100));
+    c.setBlockFormat(f);
 }
 
 void polstern(QTextTable* t) {
@@ -256,9 +254,9 @@ TDokument Aufbauen(const TBelegdaten& d, const TBriefbogen& b) {
     pos->setFormat(pf);
     polstern(pos);
     for (int sp = 0; sp < koepfe.size(); ++sp) {
-        unterstreichen(pos->cellAt(0, sp));
         a.inZelle(pos, 0, sp);
         a.zeile(koepfe[sp], 0, 3);
+        unterstreichen(pos->cellAt(0, sp));
     }
     for (std::size_t i = 0; i < d.zeilen.size(); ++i) {
         const TBelegzeile& p = d.zeilen[i];
@@ -305,8 +303,6 @@ TDokument Aufbauen(const TBelegdaten& d, const TBriefbogen& b) {
     const int zeilen = v.KeineMwSt ? 1 : 2;
     QTextTable* sum = a.tabelle(QStringLiteral("Summen"), zeilen, {530, 100});
     if (!v.KeineMwSt) {
-        unterstreichen(sum->cellAt(0, 0));
-        unterstreichen(sum->cellAt(0, 1));
         a.inZelle(sum, 0, 0);
         a.zeile(QStringLiteral("Summe netto:"));
         for (const auto& [label, betrag] : steuer)
@@ -315,6 +311,8 @@ TDokument Aufbauen(const TBelegdaten& d, const TBriefbogen& b) {
         a.zeile(Geld::Waehrungstext(s.netto), 0, 1);
         for (const auto& [label, betrag] : steuer)
             a.zeile(betrag, 0, 1);
+        unterstreichen(sum->cellAt(0, 0));
+        unterstreichen(sum->cellAt(0, 1));
     }
     a.inZelle(sum, zeilen - 1, 0);
     a.zeile(QStringLiteral("Rechnungsbetrag:"), 3);
