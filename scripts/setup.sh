@@ -44,13 +44,14 @@ fi
 # user's cache where that script looks, so the tests do not depend on a first-use install.
 # Runs as the calling user, also when this script runs through sudo.
 cache="${XDG_CACHE_HOME:-$HOME/.cache}/tavrion-einvoice"
+als_benutzer=()
+if [ -n "${SUDO_USER:-}" ] && [ "$(id -u)" -eq 0 ]; then
+    als_benutzer=(sudo -u "$SUDO_USER" -H)
+    cache="$(getent passwd "$SUDO_USER" | cut -d: -f6)/.cache/tavrion-einvoice"
+fi
 if [ ! -x "$cache/node_modules/.bin/xslt3" ]; then
-    als_benutzer=()
-    if [ -n "${SUDO_USER:-}" ] && [ "$(id -u)" -eq 0 ]; then
-        als_benutzer=(sudo -u "$SUDO_USER" -H)
-        cache="$(getent passwd "$SUDO_USER" | cut -d: -f6)/.cache/tavrion-einvoice"
-    fi
     echo "Installiere xslt3 für die Prüfung der E-Rechnungen nach $cache"
     "${als_benutzer[@]}" mkdir -p "$cache"
-    (cd "$cache" && "${als_benutzer[@]}" npm install --silent --no-audit --no-fund xslt3@2.7.0 >/dev/null)
+    (cd "$cache" && "${als_benutzer[@]}" npm install --silent --no-audit --no-fund xslt3@2.7.0 >/dev/null) ||
+        echo "Warnung: xslt3 ließ sich nicht installieren; die Prüfung der E-Rechnungen schlägt fehl." >&2
 fi
