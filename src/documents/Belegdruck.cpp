@@ -14,6 +14,7 @@
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextTable>
+#include <algorithm>
 #include <array>
 
 namespace Belegdruck {
@@ -369,8 +370,8 @@ void schlussZusammenhalten(QTextDocument& doc, double seitenhoehe) {
 
 } // namespace
 
-int Ausgeben(const TBelegdaten& d, const TBriefbogen& b, QPagedPaintDevice& geraet,
-             QString* fehler) {
+int Ausgeben(const TBelegdaten& d, const TBriefbogen& b, QPagedPaintDevice& geraet, QString* fehler,
+             int von, int bis) {
     TDokument t = Aufbauen(d, b);
     if (!t.dokument) {
         if (fehler)
@@ -403,8 +404,10 @@ int Ausgeben(const TBelegdaten& d, const TBriefbogen& b, QPagedPaintDevice& gera
     const double kopfFuss = mmZuPixel(KopfFussMm, dpi);
     const QString kopfzeile = b.kopfOben.value(0);
     const QString nummer = d.vorgang.Vorgangsnummer.text();
-    for (int seite = 0; seite < seiten; ++seite) {
-        if (seite > 0)
+    const int erste = std::clamp(von > 0 ? von - 1 : 0, 0, seiten - 1);
+    const int letzte = std::clamp(bis > 0 ? bis - 1 : seiten - 1, erste, seiten - 1);
+    for (int seite = erste; seite <= letzte; ++seite) {
+        if (seite > erste)
             geraet.newPage();
         maler.save();
         maler.translate(rand, rand - seite * hoehe);

@@ -26,9 +26,10 @@ struct TDokument {
 TDokument Aufbauen(const TBelegdaten& d, const TBriefbogen& b);
 
 // Lays the letter out on `geraet` (a QPdfWriter, or a QPrinter the print window set up)
-// and paints every page; returns the page count, or 0 with `fehler` set.
-int Ausgeben(const TBelegdaten& d, const TBriefbogen& b, QPagedPaintDevice& geraet,
-             QString* fehler);
+// and paints its pages, all of them or `von` to `bis` (counted from 1; 0 = from the
+// first, to the last); returns the letter's page count, or 0 with `fehler` set.
+int Ausgeben(const TBelegdaten& d, const TBriefbogen& b, QPagedPaintDevice& geraet, QString* fehler,
+             int von = 0, int bis = 0);
 
 // The PDF as bytes.
 QByteArray Pdf(const TBelegdaten& d, const TBriefbogen& b, QString* fehler);

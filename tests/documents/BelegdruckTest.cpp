@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QGuiApplication>
 #include <QImage>
+#include <QPdfWriter>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -261,4 +262,47 @@ TEST_F(Belegbrief, AbstaendeLeererBelegUndLieferschein) {
     for (const char* nicht :
          {"€", "Rechnungsbetrag", "Mit freundlichen Grüßen", "Zahlungsbedingungen"})
         EXPECT_FALSE(l.contains(QString::fromUtf8(nicht))) << nicht;
+}
+
+// The closing block (payment terms to the greeting) is not torn apart by a page end:
+// whatever the number of items, the terms and the responsible user's name stand on one
+// page, and where it does not fit under the totals it opens the next page.
+TEST_F(Belegbrief, SchlussblockBleibtBeisammen) {
+    bool neueSeite = false;
+    for (int n = 20; n <= 56; n += 3) {
+        const TBelegdaten d =
+            Beispiel::Beleg(TVorgangsart::Rechnung, std::vector<TPos>(n, TPos{1, 100, 19, "Lupe"}));
+        alsPdf(d, Beispiel::Briefbogen(), QStringLiteral("n%1.pdf").arg(n));
+        const QStringList seiten = pdfRoh(pfad).split(QLatin1Char('\f'));
+        const auto seiteVon = [&](const QString& text) {
+            for (int i = 0; i < seiten.size(); ++i)
+                if (seiten[i].contains(text))
+                    return i;
+            return -1;
+        };
+        const int bedingungen = seiteVon(QStringLiteral("Zahlungsbedingungen:"));
+        ASSERT_GE(bedingungen, 0) << n;
+        EXPECT_EQ(bedingungen, seiteVon(QStringLiteral("Bernd Österreicher"))) << n;
+        neueSeite = neueSeite || seiteVon(QStringLiteral("Rechnungsbetrag:")) < bedingungen;
+    }
+    EXPECT_TRUE(neueSeite);
+}
+
+// The print window prints a range of pages: only those come out, numbered as in the
+// whole letter.
+TEST_F(Belegbrief, SeitenbereichWirdGedruckt) {
+    const TBelegdaten d =
+        Beispiel::Beleg(TVorgangsart::Rechnung, std::vector<TPos>(150, TPos{1, 100, 19, "Lupe"}));
+    const QString datei = dir.filePath(QStringLiteral("bereich.pdf"));
+    int seiten = 0;
+    {
+        QPdfWriter pdf(datei);
+        QString fehler;
+        seiten = Belegdruck::Ausgeben(d, Beispiel::Briefbogen(), pdf, &fehler, 2, 3);
+        ASSERT_GT(seiten, 3) << fehler.toStdString();
+    }
+    const QString t = pdfText(datei);
+    EXPECT_EQ(t.count(QStringLiteral(" - Seite ")), 2) << t.toStdString();
+    EXPECT_TRUE(t.contains(QStringLiteral("RE-2015-007 - Seite 2 von %1").arg(seiten)));
+    EXPECT_TRUE(t.contains(QStringLiteral("RE-2015-007 - Seite 3 von %1").arg(seiten)));
 }
