@@ -151,7 +151,7 @@ TErgebnis Erzeugen(const TBelegdaten& d, const TBriefbogen& b) {
     fehlt(f.Kontakt.trimmed().isEmpty(), QStringLiteral("Ansprechpartner der Firma") + einst);
     fehlt(f.Telefon.trimmed().isEmpty(), QStringLiteral("Telefon der Firma") + einst);
     fehlt(f.Email.trimmed().isEmpty(), QStringLiteral("E-Mail der Firma") + einst);
-    fehlt(!bar && iban.isEmpty(),
+    fehlt(!bar && !gutschrift && iban.isEmpty(),
           QStringLiteral("IBAN des Bankkontos (Datei mandant.ini, Abschnitt [Banken], Bank%1IBAN)")
               .arg(v.Konto == 2 ? 1 : 0));
     fehlt(kundennummer.isEmpty(), QStringLiteral("Kundennummer des Kunden (Adresse)"));
@@ -388,15 +388,20 @@ TErgebnis Erzeugen(const TBelegdaten& d, const TBriefbogen& b) {
     x.start(Ram, "ApplicableHeaderTradeSettlement");
     x.ram("InvoiceCurrencyCode", QStringLiteral("EUR"));
     x.start(Ram, "SpecifiedTradeSettlementPaymentMeans");
-    if (bar) {
+    if (gutschrift) {
+        // The money goes back to the customer, so our account is no payee here; how it
+        // is paid back (transfer, set-off) the document does not say.
+        x.ram("TypeCode", QStringLiteral("1"));
+        x.ram("Information",
+              QStringLiteral("Erstattung oder Verrechnung mit der stornierten Rechnung"));
+    } else if (bar) {
         x.ram("TypeCode", QStringLiteral("10"));
         x.ram("Information", QStringLiteral("Bar"));
     } else {
         x.ram("TypeCode", QStringLiteral("58"));
         x.start(Ram, "PayeePartyCreditorFinancialAccount");
         x.ram("IBANID", iban);
-        if (!konto.Name.trimmed().isEmpty())
-            x.ram("AccountName", f.Name.trimmed());
+        x.ram("AccountName", f.Name.trimmed());
         x.ende();
         if (!konto.BIC.trimmed().isEmpty()) {
             x.start(Ram, "PayeeSpecifiedCreditorFinancialInstitution");

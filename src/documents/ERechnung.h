@@ -15,7 +15,9 @@
 // positive amounts that refers to the invoice it cancels (preceding invoice, BT-25),
 // so the buyer's system books it against that invoice. A corrected invoice (384) would
 // instead replace the invoice with new figures and be booked as a second invoice.
-// Pro-forma invoices, quotes and the other kinds are no invoices and are refused.
+// Its payment means is "not defined" (1): the money goes back to the customer, so the
+// seller's account is no payee. Pro-forma invoices, quotes and the other kinds are no
+// invoices and are refused.
 //
 // A document without VAT: a customer in Germany gets category E (exempt) with the
 // reason text; a customer outside the EU category G (export), which the rules accept

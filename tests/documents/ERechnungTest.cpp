@@ -49,6 +49,8 @@ TEST(ERechnung, BetraegeJeSatzUndGutschrift) {
     EXPECT_EQ(elemente(g.xml, QStringLiteral("TypeCode")).first(), QStringLiteral("381"));
     EXPECT_EQ(elemente(g.xml, QStringLiteral("GrandTotalAmount")), QStringList{"105.91"});
     EXPECT_EQ(elemente(g.xml, QStringLiteral("IssuerAssignedID")), QStringList{"RE-2015-007"});
+    EXPECT_TRUE(elemente(g.xml, QStringLiteral("TypeCode")).contains(QStringLiteral("1")));
+    EXPECT_EQ(elemente(g.xml, QStringLiteral("IBANID")), QStringList()); // no payee account
     EXPECT_EQ(elemente(g.xml, QStringLiteral("BuyerReference")),
               QStringList{"42"}); // the address number
     EXPECT_TRUE(g.xml.contains("Braillezeile &amp; Co"));
