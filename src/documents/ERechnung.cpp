@@ -73,8 +73,14 @@ public:
         w_.writeStartElement(ns, QString::fromLatin1(name));
     }
     void ende() { w_.writeEndElement(); }
+    // Control characters (a stray one in an old article text) are no XML at all.
     void text(const QString& ns, const char* name, const QString& wert) {
-        w_.writeTextElement(ns, QString::fromLatin1(name), wert);
+        QString t = wert;
+        t.removeIf([](QChar c) {
+            return c.unicode() < 0x20 && c != QLatin1Char('\n') && c != QLatin1Char('\t') &&
+                   c != QLatin1Char('\r');
+        });
+        w_.writeTextElement(ns, QString::fromLatin1(name), t);
     }
     void ram(const char* name, const QString& wert) { text(Ram, name, wert); }
     void datum(const char* huelle, const QDate& d) {
@@ -164,13 +170,12 @@ TErgebnis Erzeugen(const TBelegdaten& d, const TBriefbogen& b) {
     fehlt(v.Datum == 0, QStringLiteral("Belegdatum"));
     fehlt(d.zeilen.empty(), QStringLiteral("mindestens eine Position"));
     if (v.KeineMwSt && befreiung == Belegtexte::TBefreiung::EuLieferung) {
-        e.fehler = QStringLiteral(
-                       "Eine Rechnung ohne Mehrwertsteuer an einen Kunden in %1 ist eine "
-                       "innergemeinschaftliche "
-                       "Lieferung; die E-Rechnung braucht dafür die USt-IdNr. des Kunden, und die "
-                       "Adresse hat "
-                       "dafür kein Feld. Bitte diese Rechnung auf Papier oder als PDF schicken.")
-                       .arg(kundenland);
+        e.fehler =
+            QStringLiteral("Eine Rechnung ohne Mehrwertsteuer an einen Kunden in %1 ist eine "
+                           "innergemeinschaftliche Lieferung; die E-Rechnung braucht dafür "
+                           "die USt-IdNr. des Kunden, und die Adresse hat dafür kein Feld. "
+                           "Bitte diese Rechnung auf Papier oder als PDF schicken.")
+                .arg(kundenland);
     }
     if (!e.ok())
         return e;

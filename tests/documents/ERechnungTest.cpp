@@ -39,7 +39,7 @@ TEST(ERechnung, BetraegeJeSatzUndGutschrift) {
     EXPECT_EQ(elemente(e.xml, QStringLiteral("IBANID")), QStringList{"DE02120300000000202051"});
 
     TBelegdaten s =
-        Beispiel::Beleg(TVorgangsart::Stornierung, {{1, 8900, 19, "Braillezeile & Co"}});
+        Beispiel::Beleg(TVorgangsart::Stornierung, {{1, 8900, 19, "Braillezeile & Co\x01\x1b"}});
     ASSERT_LT(s.summen.summen.brutto, 0);
     s.hatVorgaenger = true;
     s.vorgaenger = {TVorgangsart::Rechnung, QStringLiteral("RE-2015-007"), QDate(2015, 2, 20)};
@@ -53,7 +53,8 @@ TEST(ERechnung, BetraegeJeSatzUndGutschrift) {
     EXPECT_EQ(elemente(g.xml, QStringLiteral("IBANID")), QStringList()); // no payee account
     EXPECT_EQ(elemente(g.xml, QStringLiteral("BuyerReference")),
               QStringList{"42"}); // the address number
-    EXPECT_TRUE(g.xml.contains("Braillezeile &amp; Co"));
+    EXPECT_TRUE(g.xml.contains("<ram:Name>Braillezeile &amp; Co</ram:Name>"))
+        << g.xml.toStdString();
     EXPECT_TRUE(g.xml.contains("Sehhilfen Müller &amp; Söhne GmbH"));
 }
 
