@@ -33,7 +33,7 @@ QString schrift() {
 // The text and paragraph styles of the letter.
 class TAufbau {
 public:
-    explicit TAufbau(QTextDocument& doc) : doc_(doc), c_(&doc) {
+    explicit TAufbau(QTextDocument& doc) : c_(&doc) {
         QFont grund(schrift());
         grund.setPointSizeF(10);
         doc.setDefaultFont(grund);
@@ -82,8 +82,8 @@ public:
             zeile(t, stil, absatz);
     }
 
-    // A table of one row per entry of `zeilen` and the given relative widths; the
-    // cursor is left in no cell.
+    // A table of `zeilen` rows and columns of the given relative widths, without borders
+    // or spacing, named for tests and the print window; fill it with inZelle.
     QTextTable* tabelle(const QString& name, int zeilen, const std::vector<double>& breiten) {
         QTextTableFormat t;
         std::vector<QTextLength> spalten;
@@ -112,11 +112,8 @@ public:
         c_.movePosition(QTextCursor::NextBlock);
         frisch_ = true;
     }
-    // A block that opens a new page when what follows would be cut by the page end.
-    int blockNummer() const { return c_.block().blockNumber(); }
 
 private:
-    QTextDocument& doc_;
     QTextCursor c_;
     bool frisch_ = true;
     std::array<QTextCharFormat, 4> zeichen_;
@@ -167,7 +164,7 @@ TDokument Aufbauen(const TBelegdaten& d, const TBriefbogen& b) {
     const VorgangSatz& v = d.vorgang;
     const TBelegsummen& s = d.summen.summen;
 
-    // Step 1: letterhead and address.
+    // Letterhead and address.
     QTextTable* post = a.tabelle(QStringLiteral("Postanschrift"), 1, {450, 200});
     a.inZelle(post, 0, 1);
     a.zeilen(b.kopfOben, 2);
@@ -201,7 +198,7 @@ TDokument Aufbauen(const TBelegdaten& d, const TBriefbogen& b) {
     for (int i = 0; i < pad + 1; ++i)
         a.leer();
 
-    // Step 2: heading.
+    // The heading.
     a.zeile(Vorgangstexte::ArtText(v.Art, true), 1);
     std::vector<std::pair<QString, QString>> block{
         {Vorgangstexte::NummernBeschriftung(v.Art, false), Datumstext(v.Datum)},
@@ -240,7 +237,7 @@ TDokument Aufbauen(const TBelegdaten& d, const TBriefbogen& b) {
     a.leer();
     a.zeilen(Einleitung(d, b));
 
-    // Step 3: line items, the header row repeated on every page.
+    // The line items, the header row repeated on every page.
     a.leer();
     const bool lieferschein = v.Art == TVorgangsart::Lieferschein;
     const std::vector<double> breiten = lieferschein ? std::vector<double>{70, 280, 50}
@@ -282,7 +279,7 @@ TDokument Aufbauen(const TBelegdaten& d, const TBriefbogen& b) {
     a.nachTabelle(pos);
     a.leer();
 
-    // Step 4: totals and closing.
+    // Totals and closing.
     if (lieferschein) {
         a.leer();
         a.leer();
