@@ -3,6 +3,7 @@
 #include "hilfe/TestHilfe.h"
 
 #include <QFile>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 namespace {
@@ -154,4 +155,42 @@ TEST(Belegtext, SkontoRundetAufDenCentHalbZurGeradenZahl) {
                   {25, 2, 25},       {-11900, 2, -11662}, {0, 3, 0}};
     for (const auto& f : faelle)
         EXPECT_EQ(Belegtexte::SkontoBetrag(f.brutto, f.prozent), f.betrag) << f.brutto;
+}
+
+// The letter's settings as read from "Tavrion.stf" and "mandant.ini": the letterhead up
+// to its first empty line, from Kopf16 on the lower part, the logo only as a file of the
+// root folder, the seller data with the country's default.
+TEST(Briefbogen, AusDenEinstellungen) {
+    QTemporaryDir wurzel;
+    const auto schreiben = [&](const QString& name, const QByteArray& inhalt) {
+        QFile f(wurzel.filePath(name));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(inhalt);
+    };
+    schreiben(QStringLiteral("Tavrion.stf"),
+              "[Lizenznehmer]\r\nlogoname=logo.jpg\r\nAbsender=M\xfcller, Hauptstr. 5\r\n"
+              "Kopf00=M\xfcller & S\xf6hne\r\nKopf01=Hauptstr. 5\r\nKopf03=nach der L\xfc"
+              "cke\r\nKopf16=Telefon 030 1\r\n[Drucktexte]\r\nrechnung1=Wir berechnen:\r\n"
+              "AGBUrl=https://example.org/agb\r\n");
+    schreiben(QStringLiteral("mandant.ini"),
+              "[Mandant]\r\nName=M\r\n[Banken]\r\nBank0Intern=Spk\r\nBank0IBAN=DE02\r\n"
+              "[Firma]\r\nName=M\xfcller GmbH\r\nUStIdNr=DE123456789\r\n");
+    const TFesteinstellungen e(wurzel.filePath(QStringLiteral("Tavrion.stf")), wurzel.path());
+    TBriefbogen b = BriefbogenLaden(e, wurzel.path());
+    EXPECT_EQ(b.kopfOben, (QStringList{"Müller & Söhne", "Hauptstr. 5"}));
+    EXPECT_EQ(b.kopfUnten, QStringList{"Telefon 030 1"});
+    EXPECT_EQ(b.absender, QStringLiteral("Müller, Hauptstr. 5"));
+    EXPECT_EQ(b.logoPfad, wurzel.filePath(QStringLiteral("logo.jpg")));
+    EXPECT_EQ(b.rechnung1, QStringLiteral("Wir berechnen:"));
+    EXPECT_EQ(b.agbUrl, QStringLiteral("https://example.org/agb"));
+    EXPECT_EQ(b.banken[0].IBAN, QStringLiteral("DE02"));
+    EXPECT_EQ(b.firma.Name, QStringLiteral("Müller GmbH"));
+    EXPECT_EQ(b.firma.UStIdNr, QStringLiteral("DE123456789"));
+    EXPECT_EQ(b.firma.Land, QStringLiteral("DE"));
+
+    schreiben(QStringLiteral("Tavrion.stf"), "[Lizenznehmer]\r\nlogoname=../etc/logo.jpg\r\n");
+    b = BriefbogenLaden(
+        TFesteinstellungen(wurzel.filePath(QStringLiteral("Tavrion.stf")), wurzel.path()),
+        wurzel.path());
+    EXPECT_EQ(b.logoPfad, QString());
 }
