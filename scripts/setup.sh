@@ -14,6 +14,7 @@ PAKETE=(
     orca at-spi2-core python3-pyatspi dbus dbus-x11
     libcurl4-openssl-dev libgmime-3.0-dev python3-aiosmtpd openssl ca-certificates
     poppler-utils fonts-liberation
+    nodejs
     dovecot-core dovecot-pop3d
 )
 
@@ -23,14 +24,34 @@ for p in "${PAKETE[@]}"; do
         fehlend+=("$p")
     fi
 done
-[ ${#fehlend[@]} -eq 0 ] && exit 0
+# Debian's npm, unless the installed nodejs brings its own (a nodejs from elsewhere does,
+# and conflicts with the Debian package).
+command -v npm >/dev/null || fehlend+=(npm)
 
-als_root=()
-if [ "$(id -u)" -ne 0 ]; then
-    command -v sudo >/dev/null || { echo "Fehlende Pakete: ${fehlend[*]} (bitte als root installieren)" >&2; exit 1; }
-    als_root=(sudo)
+if [ ${#fehlend[@]} -gt 0 ]; then
+    als_root=()
+    if [ "$(id -u)" -ne 0 ]; then
+        command -v sudo >/dev/null || { echo "Fehlende Pakete: ${fehlend[*]} (bitte als root installieren)" >&2; exit 1; }
+        als_root=(sudo)
+    fi
+    echo "Installiere: ${fehlend[*]}"
+    export DEBIAN_FRONTEND=noninteractive
+    "${als_root[@]}" apt-get update -qq
+    "${als_root[@]}" apt-get install -y -qq --no-install-recommends "${fehlend[@]}"
 fi
-echo "Installiere: ${fehlend[*]}"
-export DEBIAN_FRONTEND=noninteractive
-"${als_root[@]}" apt-get update -qq
-"${als_root[@]}" apt-get install -y -qq --no-install-recommends "${fehlend[@]}"
+
+# The XSLT processor of the e-invoice check (third_party/einvoice/pruefen.sh), into the
+# user's cache where that script looks, so the tests do not depend on a first-use install.
+# Runs as the calling user, also when this script runs through sudo.
+cache="${XDG_CACHE_HOME:-$HOME/.cache}/tavrion-einvoice"
+als_benutzer=()
+if [ -n "${SUDO_USER:-}" ] && [ "$(id -u)" -eq 0 ]; then
+    als_benutzer=(sudo -u "$SUDO_USER" -H)
+    cache="$(getent passwd "$SUDO_USER" | cut -d: -f6)/.cache/tavrion-einvoice"
+fi
+if [ ! -x "$cache/node_modules/.bin/xslt3" ]; then
+    echo "Installiere xslt3 für die Prüfung der E-Rechnungen nach $cache"
+    "${als_benutzer[@]}" mkdir -p "$cache"
+    (cd "$cache" && "${als_benutzer[@]}" npm install --silent --no-audit --no-fund xslt3@2.7.0 >/dev/null) ||
+        echo "Warnung: xslt3 ließ sich nicht installieren; die Prüfung der E-Rechnungen schlägt fehl." >&2
+fi

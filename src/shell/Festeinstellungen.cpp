@@ -2,10 +2,64 @@
 
 #include "IniDatei.h"
 #include "store/Datei.h"
+#include "store/Windows1252.h"
 
 #include <QDir>
 #include <QFile>
 #include <sys/stat.h>
+
+const std::array<TFirma::Feld, 10> TFirma::Felder{{
+    {"Name", &TFirma::Name},
+    {"Strasse", &TFirma::Strasse},
+    {"Plz", &TFirma::Plz},
+    {"Ort", &TFirma::Ort},
+    {"Land", &TFirma::Land},
+    {"UStIdNr", &TFirma::UStIdNr},
+    {"Steuernummer", &TFirma::Steuernummer},
+    {"Kontakt", &TFirma::Kontakt},
+    {"Telefon", &TFirma::Telefon},
+    {"Email", &TFirma::Email},
+}};
+
+namespace {
+TFirma firmaAus(const TIniDatei& ini) {
+    TFirma f;
+    for (const TFirma::Feld& feld : TFirma::Felder)
+        f.*feld.wert = ini.Wert(TFirma::Abschnitt(), QString::fromLatin1(feld.schluessel));
+    if (f.Land.trimmed().isEmpty())
+        f.Land = QStringLiteral("DE");
+    return f;
+}
+} // namespace
+
+TFirma FirmaLesen(const QString& pfad) {
+    return firmaAus(TIniDatei::Lesen(pfad));
+}
+
+TStatus FirmaSpeichern(const QString& pfad, const TFirma& firma) {
+    for (const TFirma::Feld& feld : TFirma::Felder) {
+        bool ok = true;
+        Win1252::kodieren(firma.*feld.wert, &ok);
+        if (!ok)
+            return TStatus(
+                FehlerArt::Ungueltig,
+                QStringLiteral(
+                    "Der Eintrag %1 enthält Zeichen, die die Datei nicht speichern kann.")
+                    .arg(QString::fromLatin1(feld.schluessel)));
+    }
+    const TIniDatei alt = TIniDatei::Lesen(pfad);
+    const TFirma bisher = firmaAus(alt);
+    for (const TFirma::Feld& feld : TFirma::Felder) {
+        const QString schluessel = QString::fromLatin1(feld.schluessel);
+        if (firma.*feld.wert == bisher.*feld.wert)
+            continue;
+        if (const TStatus st = TIniDatei::WertInDateiSetzen(pfad, TFirma::Abschnitt(), schluessel,
+                                                            firma.*feld.wert);
+            !st.ok())
+            return st;
+    }
+    return {};
+}
 
 QString Mandantpfad(const QString& wurzel) {
     return Dateisystem::finden(wurzel, TFesteinstellungen::Mandantdateiname());
@@ -31,6 +85,7 @@ TFesteinstellungen::TFesteinstellungen(const QString& stfPfad, const QString& wu
 
     const TIniDatei m = TIniDatei::Lesen(mandantpfad_, &mandantGefunden_);
     Mandant = m.Wert(QStringLiteral("Mandant"), QStringLiteral("Name"));
+    Firma = firmaAus(m);
     for (int i = 0; i < 2; ++i) {
         const QString b = QStringLiteral("Banken");
         TRBank& k = banken_[static_cast<std::size_t>(i)];

@@ -12,6 +12,25 @@ struct TRBank {
     QString BIC;
 };
 
+// The seller as the law and the electronic invoice name it: section "[Firma]" of
+// "mandant.ini". The letterhead lines are free text and cannot be read for it. Older
+// copies of the program ignore the section.
+struct TFirma {
+    QString Name, Strasse, Plz, Ort;
+    QString Land = QStringLiteral("DE"); // ISO code; "DE" when the key is missing or empty
+    QString UStIdNr, Steuernummer;
+    QString Kontakt, Telefon, Email; // who answers questions about an invoice
+    bool operator==(const TFirma&) const = default;
+
+    // The keys in the order the file and the settings window show them, with a getter.
+    struct Feld {
+        const char* schluessel;
+        QString TFirma::*wert;
+    };
+    static const std::array<Feld, 10> Felder;
+    static QString Abschnitt() { return QStringLiteral("Firma"); }
+};
+
 // The fixed settings of the installation ("Tavrion.stf": letterhead, sender, logo,
 // print texts) and of the tenant ("mandant.ini" in the root folder: tenant name, banks,
 // mail accounts). Read once at start-up; changes to the files count from the next start.
@@ -64,6 +83,7 @@ public:
     } MailEmpfangen;
 
     QString Mandant; // the tenant name
+    TFirma Firma;
     QString Mandantpfad() const { return mandantpfad_; }
     bool StfGefunden() const { return stfGefunden_; }
     bool MandantGefunden() const { return mandantGefunden_; }
@@ -89,6 +109,14 @@ QString Mandantpfad(const QString& wurzel);
 // copies of the program to share its data with, so it hashes sign-in passwords from its
 // first user on.
 TStatus MandantAnlegen(const QString& wurzel, const QString& name);
+
+// The seller data of the tenant file at `pfad` (defaults when it is missing).
+TFirma FirmaLesen(const QString& pfad);
+// Writes the keys of "[Firma]" whose value differs from what the file holds, each with
+// TIniDatei::WertInDateiSetzen, so comments, other sections and unknown keys stay byte
+// for byte; an unchanged record writes nothing. A value Windows-1252 cannot hold is
+// refused before anything is written.
+TStatus FirmaSpeichern(const QString& pfad, const TFirma& firma);
 
 // Whether the tenant stores sign-in passwords hashed: "KennwoerterVerschluesselt=1" in
 // section "Mandant" of "mandant.ini". Read from the file at every call, since another

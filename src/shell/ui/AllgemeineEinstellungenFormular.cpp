@@ -5,6 +5,7 @@
 #include "shell/Anwender.h"
 #include "shell/Arbeitsplatz.h"
 #include "shell/Festeinstellungen.h"
+#include "store/Windows1252.h"
 
 #include <QCheckBox>
 #include <QFileDialog>
@@ -14,6 +15,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QVBoxLayout>
 
 TAllgemeineEinstellungenFormular::TAllgemeineEinstellungenFormular(QWidget* eltern,
@@ -43,6 +45,33 @@ TAllgemeineEinstellungenFormular::TAllgemeineEinstellungenFormular(QWidget* elte
     zeile->addWidget(scDurchsuchen);
     Inhalt()->addLayout(zeile);
     Inhalt()->addWidget(lbStatus);
+
+    if (!werte_.mandantpfad.isEmpty()) {
+        // Shortcuts chosen around the ones above and the buttons (&Ok, &Abbrechen).
+        static const std::array<const char*, 10> beschriftung{
+            "Firmen&name:",      "&Straße:",    "P&LZ:",          "O&rt:",
+            "Land (&ISO-Code):", "&USt-IdNr.:", "S&teuernummer:", "Ansprec&hpartner:",
+            "Tele&fon:",         "E-&Mail:"};
+        auto* titel =
+            new QLabel(QStringLiteral("Firmendaten für Rechnungen und E-Rechnungen (Datei %1):")
+                           .arg(werte_.mandantpfad),
+                       this);
+        titel->setWordWrap(true);
+        Inhalt()->addWidget(titel);
+        auto* form = new QFormLayout();
+        const TFirma firma = FirmaLesen(werte_.mandantpfad);
+        for (std::size_t i = 0; i < edFirma.size(); ++i) {
+            const TFirma::Feld& feld = TFirma::Felder[i];
+            auto* ed = new QLineEdit(firma.*feld.wert, this);
+            ed->setObjectName(
+                QStringLiteral("edFirma%1").arg(QString::fromLatin1(feld.schluessel)));
+            auto* lb = new QLabel(QString::fromUtf8(beschriftung[i]), this);
+            lb->setBuddy(ed);
+            form->addRow(lb, ed);
+            edFirma[i] = ed;
+        }
+        Inhalt()->addLayout(form);
+    }
     Inhalt()->addStretch(1);
 
     const TAutostart autostart(werte_.autostartordner, werte_.programmtitel, werte_.programmpfad);
@@ -125,8 +154,45 @@ bool TAllgemeineEinstellungenFormular::kennwoerterPruefen() {
     return true;
 }
 
+// The seller data: checked field by field, then only the changed keys written.
+bool TAllgemeineEinstellungenFormular::firmaSpeichern() {
+    if (!edFirma[0])
+        return true;
+    TFirma firma;
+    for (std::size_t i = 0; i < edFirma.size(); ++i) {
+        QLineEdit* ed = edFirma[i];
+        const QString text = ed->text().trimmed();
+        bool ok = true;
+        Win1252::kodieren(text, &ok);
+        if (!ok) {
+            Fehler(QStringLiteral("\"%1\" enthält Zeichen, die sich nicht speichern lassen.")
+                       .arg(text));
+            ed->setFocus();
+            return false;
+        }
+        firma.*TFirma::Felder[i].wert = text;
+    }
+    firma.Land = firma.Land.toUpper();
+    if (firma.Land.isEmpty())
+        firma.Land = QStringLiteral("DE");
+    static const QRegularExpression zweiBuchstaben(QStringLiteral("^[A-Z]{2}$"));
+    if (!zweiBuchstaben.match(firma.Land).hasMatch()) {
+        Fehler(QStringLiteral("Das Land bitte als Code aus zwei Buchstaben angeben, z. B. DE."));
+        edFirma[4]->setFocus();
+        return false;
+    }
+    if (const TStatus st = FirmaSpeichern(werte_.mandantpfad, firma); !st.ok()) {
+        Fehler(st.text());
+        edFirma[0]->setFocus();
+        return false;
+    }
+    return true;
+}
+
 bool TAllgemeineEinstellungenFormular::OkPruefen() {
     if (!kennwoerterPruefen())
+        return false;
+    if (!firmaSpeichern())
         return false;
     const TAutostart autostart(werte_.autostartordner, werte_.programmtitel, werte_.programmpfad);
     TStatus st;

@@ -1,7 +1,9 @@
 #pragma once
 
 #include "Dialog.h"
+#include "shell/Festeinstellungen.h"
 
+#include <array>
 #include <functional>
 
 class QCheckBox;
@@ -26,8 +28,9 @@ struct TArbeitsplatzwerte {
 
 // "Allgemeine Einstellungen" (administrators): start with the desktop, where the outside
 // Braille converter is, and the tenant's switch "Kennwörter verschlüsselt speichern".
-// That switch holds for every workstation of the tenant; switching it on asks first
-// (older copies of the program can then no longer sign in users with a password) and
+// With a tenant file it also edits the seller data of "[Firma]" that invoices and the
+// electronic invoice need. That switch holds for every workstation of the tenant; switching it on
+// asks first (older copies of the program can then no longer sign in users with a password) and
 // hashes every password of the user file at once. Once on, it stays on.
 class TAllgemeineEinstellungenFormular : public TbDialog {
 public:
@@ -38,6 +41,8 @@ public:
     QLineEdit* edRtfc = nullptr;
     QPushButton* scDurchsuchen = nullptr;
     QLabel* lbStatus = nullptr;
+    // The seller data, in the order of TFirma::Felder; hidden without a tenant file.
+    std::array<QLineEdit*, 10> edFirma{};
 
     // The file dialog; tests put an answer in its place.
     std::function<QString()> DateiWaehlen;
@@ -49,5 +54,6 @@ protected:
 
 private:
     bool kennwoerterPruefen();
+    bool firmaSpeichern();
     TArbeitsplatzwerte werte_;
 };
