@@ -39,6 +39,9 @@ QString hilfe() {
                           "  tavrion-admin stempeln DATENVERZEICHNIS --anwender N\n"
                           "  tavrion-admin beleg-neu DATENVERZEICHNIS --art AN|AU|PR|LI|RE|ZA|MA|"
                           "ST|BE|WE --adresse N [--position ARTIKEL:MENGE ...]\n"
+                          "  tavrion-admin pdf DATENVERZEICHNIS NUMMER -o DATEI.pdf [--stf DATEI]\n"
+                          "  tavrion-admin erechnung DATENVERZEICHNIS NUMMER -o DATEI.xml "
+                          "[--stf DATEI]\n"
                           "  tavrion-admin reorganisieren DATENVERZEICHNIS %2\n"
                           "  tavrion-admin mailtest DATENVERZEICHNIS --an ADRESSE "
                           "[--anhang DATEI]\n"
@@ -81,6 +84,9 @@ public:
             return Stempeln(args_.mid(2), umgebung_, verzeichnis_, aufruf_);
         if (befehl == QLatin1String("beleg-neu"))
             return BelegAnlegen(args_.mid(2), umgebung_, verzeichnis_, aufruf_);
+        if (befehl == QLatin1String("pdf") || befehl == QLatin1String("erechnung"))
+            return BelegAusgeben(args_.mid(2), umgebung_, verzeichnis_,
+                                 befehl == QLatin1String("pdf"), aufruf_);
         if (befehl == QLatin1String("mailtest"))
             return MailTesten(args_.mid(2), verzeichnis_, aufruf_);
         if (befehl == QLatin1String("postabruf"))

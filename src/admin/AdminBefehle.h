@@ -56,3 +56,11 @@ int PostAbrufen(const QStringList& argumente, const std::shared_ptr<TStoreUmgebu
 // when an address or article is unknown or the document could not be saved.
 int BelegAnlegen(const QStringList& argumente, const std::shared_ptr<TStoreUmgebung>& umgebung,
                  const QString& verzeichnis, TAdminAufruf& aufruf);
+
+// tavrion-admin pdf DIR NUMMER -o DATEI.pdf [--stf DATEI] and tavrion-admin erechnung DIR
+// NUMMER -o DATEI.xml [--stf DATEI]: the document with that number ("RE-2026-007") as
+// PDF or XRechnung, exactly as the print window makes it, never over an existing file
+// (a numbered name beside it). Prints the path written. Exit code 1 when the document
+// is unknown or the file could not be made (for the e-invoice: what is missing).
+int BelegAusgeben(const QStringList& argumente, const std::shared_ptr<TStoreUmgebung>& umgebung,
+                  const QString& verzeichnis, bool alsPdf, TAdminAufruf& aufruf);

@@ -55,8 +55,7 @@ bool TStartablauf::dateiPruefen(const QString& name) {
 }
 
 QString TStartablauf::PersoenlicherStandardordner() {
-    const QString dok = Sonderordner(TSonderordner::Dokumente);
-    return dok.isEmpty() ? QString() : dok + QStringLiteral("/Kestrel/Tavrion/");
+    return ::PersoenlicherStandardordner();
 }
 
 bool TStartablauf::Ausfuehren() {

@@ -80,3 +80,8 @@ TProzessPfade ProzessPfade(const QString& programmname, const QString& procVerze
     }
     return e;
 }
+
+QString PersoenlicherStandardordner() {
+    const QString dok = Sonderordner(TSonderordner::Dokumente);
+    return dok.isEmpty() ? QString() : dok + QStringLiteral("/Kestrel/Tavrion/");
+}

@@ -13,6 +13,10 @@ enum class TSonderordner { Dokumente, Programmdaten, GemeinsameProgrammdaten, De
 // The standard location, without a trailing slash; empty when the desktop has none.
 QString Sonderordner(TSonderordner kennung);
 
+// The user's own program folder, where "Tavrion.stf" lies: ".../Documents/Kestrel/Tavrion/";
+// empty when the desktop has no documents folder.
+QString PersoenlicherStandardordner();
+
 struct TProzessPfade {
     QStringList pfade; // one per running process of that program; empty when unreadable
     int eigener = -1;  // position of this process among them, -1 when it is not one

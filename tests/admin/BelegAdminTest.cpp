@@ -5,6 +5,7 @@
 #include "documents/Artikel.h"
 #include "documents/Vorgaenge.h"
 
+#include <QFile>
 #include <gtest/gtest.h>
 
 TEST(BelegAdmin, LegtBelegeMitNummerAnUndWeistFalschesAb) {
@@ -53,4 +54,63 @@ TEST(BelegAdmin, LegtBelegeMitNummerAnUndWeistFalschesAb) {
     }
     TwwVorgaenge v(m.umgebung, {});
     EXPECT_EQ(v.LetzteNummer(jahr, TVorgangsart::Rechnung, -1, false), 2);
+}
+
+// pdf and erechnung: the files of the print window, for scripts; an unknown number and
+// missing seller data refused, an existing file never overwritten.
+TEST(BelegAdmin, PdfUndERechnung) {
+    TTestMandant m;
+    {
+        TAdressen a(m.umgebung, [] { return true; });
+        TAdresse& k = a.Neu();
+        k.Suchbegriff.setzen(QStringLiteral("Kunde"));
+        k.Nachname.setzen(QStringLiteral("Müller & Söhne"));
+        k.Strasse.setzen(QStringLiteral("Hauptstraße 1"));
+        k.Plz.setzen(QStringLiteral("21335"));
+        k.Ort.setzen(QStringLiteral("Lüneburg"));
+        ASSERT_TRUE(a.Speichern(a.LetzterIndex()));
+        TArtikels artikel(m.umgebung, [] { return true; });
+        TArtikel& e = artikel.Neu();
+        e.Suchbegriff.setzen(QStringLiteral("Zeile"));
+        e.VK = 10000;
+        e.UstSatz = 19;
+        artikel.TextSetzen(0, QStringLiteral("Braillezeile$&$Braillezeile mit 40 Modulen"));
+        ASSERT_TRUE(artikel.Speichern(0));
+    }
+    Ergebnis e =
+        admin({"beleg-neu", m.daten, "--art", "RE", "--adresse", "1", "--position", "1:2"});
+    ASSERT_EQ(e.code, 0) << e.fehler.toStdString();
+    const QString nummer = e.aus.trimmed();
+    const QString stf = m.wurzel.filePath(QStringLiteral("fehlt.stf"));
+
+    // The PDF from the program itself, which makes the GUI application it needs.
+    const auto programm = [](const QStringList& args) {
+        Ergebnis r{};
+        r.code = AdminStarten(args, &r.aus, &r.fehler);
+        return r;
+    };
+    const QString pdf = m.wurzel.filePath(QStringLiteral("rechnung.pdf"));
+    e = programm({"pdf", m.daten, nummer, "-o", pdf, "--stf", stf});
+    ASSERT_EQ(e.code, 0) << e.fehler.toStdString();
+    EXPECT_EQ(e.aus.trimmed(), pdf);
+    QFile f(pdf);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(f.read(5) == "%PDF-");
+    // A second run keeps the first file.
+    e = programm({"pdf", m.daten, nummer, "-o", pdf, "--stf", stf});
+    ASSERT_EQ(e.code, 0);
+    EXPECT_NE(e.aus.trimmed(), pdf);
+    EXPECT_TRUE(QFile::exists(e.aus.trimmed()));
+
+    // Without the seller's data the e-invoice names what is missing and writes nothing.
+    const QString xml = m.wurzel.filePath(QStringLiteral("rechnung.xml"));
+    e = admin({"erechnung", m.daten, nummer, "-o", xml, "--stf", stf});
+    EXPECT_EQ(e.code, 1);
+    EXPECT_FALSE(e.fehler.isEmpty());
+    EXPECT_FALSE(QFile::exists(xml));
+
+    e = programm({"pdf", m.daten, "RE-1999-001", "-o", pdf, "--stf", stf});
+    EXPECT_EQ(e.code, 1);
+    EXPECT_TRUE(e.fehler.contains(QStringLiteral("RE-1999-001"))) << e.fehler.toStdString();
+    EXPECT_EQ(admin({"pdf", m.daten, nummer}).code, 2);
 }
