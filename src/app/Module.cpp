@@ -7,7 +7,10 @@
 #include "customers/ui/AuftraegeHauptFormular.h"
 #include "customers/ui/PostHauptformular.h"
 #include "customers/ui/RechnungenHauptFormular.h"
+#include "documents/Belegdruck.h"
+#include "documents/Belegtexte.h"
 #include "documents/ui/ArtikelHauptFormular.h"
+#include "documents/ui/DruckFormular.h"
 #include "documents/ui/PositionenHauptFormular.h"
 #include "documents/ui/VorgangsHauptFormular.h"
 #include "notes/ui/NotizHauptFormular.h"
@@ -179,6 +182,35 @@ TGrundformular* vorgangsfenster(TProgramm& programm, THauptFormular& haupt) {
         return new TwwPositionsHauptFormular(haupt.Fensterliste(), *programm.vorgaenge, index,
                                              *programm.artikel, *programm.anwender,
                                              programm.umgebung);
+    };
+    const auto bogen = [&programm] {
+        return programm.einstellungen
+                   ? BriefbogenLaden(*programm.einstellungen, programm.ablauf.wurzel)
+                   : TBriefbogen{};
+    };
+    dienste.drucken = [&programm, &haupt, bogen](std::int32_t vorgang, int modus,
+                                                 const QString& dateiname) -> TGrundformular* {
+        std::optional<TBelegdaten> d = BelegdatenLaden(programm.umgebung, vorgang);
+        if (!d)
+            return nullptr;
+        return new TwwDruckformular(haupt.Fensterliste(), std::move(*d), bogen(),
+                                    static_cast<TwwDruckformular::TModus>(modus), dateiname, {});
+    };
+    dienste.mailausgabe = [&programm, bogen](std::int32_t vorgang, const QString& dateiname,
+                                             const QString& ordner) {
+        TVorgangsDienste::TAusgabe a;
+        const std::optional<TBelegdaten> d = BelegdatenLaden(programm.umgebung, vorgang);
+        if (!d) {
+            a.fehler = QStringLiteral("Den Vorgang gibt es nicht mehr.");
+            return a;
+        }
+        const TBriefbogen b = bogen();
+        a.text = BelegText(*d, b);
+        const Belegdruck::TErgebnis pdf = BelegPdfSchreiben(
+            *d, b, ordner + QLatin1Char('/') + dateiname + QStringLiteral(".pdf"));
+        a.pdf = pdf.pfad;
+        a.fehler = pdf.fehler;
+        return a;
     };
     return new TwwVorgangsHauptFormular(haupt.Fensterliste(), *programm.vorgaenge,
                                         *programm.adressen, *programm.anwender, std::move(dienste));

@@ -747,13 +747,16 @@ void TwwVorgangsHauptFormular::Drucken(int modus) {
     if (i < 0)
         return;
     const std::int32_t nummer = vorgaenge_.Eintrag(i).Nummer;
+    const QString dateiname = vorgaenge_.Eintrag(i).Dateiname;
     if (!Antwort(Ablauf().Drucken(i)))
         return;
-    if (!dienste_.drucken) {
+    TGrundformular* fenster =
+        dienste_.drucken ? dienste_.drucken(nummer, modus, dateiname) : nullptr;
+    if (!fenster) {
         ListeAktualisieren();
         return;
     }
-    KindOeffnen(dienste_.drucken(nummer, modus), [this] { ListeAktualisieren(); });
+    KindOeffnen(fenster, [this] { ListeAktualisieren(); });
 }
 
 void TwwVorgangsHauptFormular::Voreinstellung(std::uint8_t art) {

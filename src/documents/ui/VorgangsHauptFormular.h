@@ -22,8 +22,10 @@ struct TVorgangsDienste {
     TbListenFormular::TAdressauswahl adressauswahl;
     // The line-item window for the document with this record number; empty: none.
     std::function<TGrundformular*(std::int32_t vorgang)> positionen;
-    // The print window for the document in one of its modes (0 letter, 1 text only).
-    std::function<TGrundformular*(std::int32_t vorgang, int modus)> drucken;
+    // The print window for the document in one of its modes (0 letter, 1 text only),
+    // saving under `dateiname`.
+    std::function<TGrundformular*(std::int32_t vorgang, int modus, const QString& dateiname)>
+        drucken;
     // The payment dialog; nothing when cancelled. Empty: the real dialog.
     std::function<std::optional<TZahlungseingabe>(const VorgangSatz&, const QString& kunde)>
         zahlungErfragen;
