@@ -10,6 +10,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPrinter>
+#include <QPrinterInfo>
 #include <QTextDocument>
 #include <QTextEdit>
 #include <QTimer>
@@ -32,6 +33,8 @@ TwwDruckformular::TwwDruckformular(TFensterliste& fensterliste, TBelegdaten date
                 p->setCopyCount(kopien);
             return p;
         };
+    if (!dienste_.druckernamen)
+        dienste_.druckernamen = [] { return QPrinterInfo::availablePrinterNames(); };
     auto* mitte = new QWidget(this);
     auto* spalte = new QVBoxLayout(mitte);
     reVorgang = new QTextEdit(mitte);
@@ -96,7 +99,9 @@ void TwwDruckformular::Aufbauen() {
     SoundAbspielen(QStringLiteral("s_TextFertig"));
     if (modus_ == DruckPDF)
         PdfSpeichern();
-    if (modus_ == DruckPDF || modus_ == DruckMailText)
+    if (modus_ == DruckStapel)
+        Stapeldruck();
+    if (modus_ == DruckPDF || modus_ == DruckMailText || modus_ == DruckStapel)
         close();
 }
 
@@ -151,5 +156,22 @@ void TwwDruckformular::Drucken() {
     QString fehler;
     if (Belegdruck::Ausgeben(daten_, bogen_, *drucker, &fehler, drucker->fromPage(),
                              drucker->toPage()) == 0)
+        Fehler(fehler);
+}
+
+void TwwDruckformular::Stapeldruck() {
+    QString name;
+    for (const QString& n : dienste_.druckernamen())
+        if (name.isEmpty() && n.toUpper().contains(QStringLiteral("LASER")))
+            name = n;
+    if (name.isEmpty()) {
+        Fehler(QStringLiteral("LASER nicht gefunden!"));
+        return;
+    }
+    QPrinter drucker(QPrinterInfo::printerInfo(name));
+    drucker.setDocName(dateiname_);
+    drucker.setCollateCopies(false);
+    QString fehler;
+    if (Belegdruck::Ausgeben(daten_, bogen_, drucker, &fehler) == 0)
         Fehler(fehler);
 }

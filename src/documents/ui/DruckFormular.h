@@ -22,6 +22,8 @@ struct TDruckDienste {
     // The printer to print on, the print dialog set up (copies, range); nothing when
     // cancelled. `kopien`: what the dialog proposes.
     std::function<std::unique_ptr<QPrinter>(QWidget* eltern, int kopien)> drucker;
+    // The installed printers, for the batch print's laser printer.
+    std::function<QStringList()> druckernamen;
 };
 
 // "<Nummer> wird zum Drucken angezeigt!": the document as a letter or as plain text, to
@@ -30,7 +32,13 @@ struct TDruckDienste {
 // mode: the modes that save or hand on the text close by themselves.
 class TwwDruckformular : public TGrundformular {
 public:
-    enum TModus { DruckSchwarz = 0, DruckText = 1, DruckPDF = 2, DruckMailText = 3 };
+    enum TModus {
+        DruckSchwarz = 0,
+        DruckText = 1,
+        DruckPDF = 2,
+        DruckMailText = 3,
+        DruckStapel = 4
+    };
 
     TwwDruckformular(TFensterliste& fensterliste, TBelegdaten daten, TBriefbogen bogen,
                      TModus modus, QString dateiname, TDruckDienste dienste);
@@ -49,6 +57,9 @@ public:
     void PdfSpeichern();
     void ERechnungSpeichern();
     void Drucken();
+    // The batch print: once, without asking, on the first printer whose name holds
+    // "LASER"; "LASER nicht gefunden!" when there is none.
+    void Stapeldruck();
 
 protected:
     void showEvent(QShowEvent* e) override;

@@ -14,13 +14,16 @@
 #include "store/Windows1252.h"
 
 #include <QActionGroup>
+#include <QCoreApplication>
 #include <QLabel>
+#include <QLocale>
 #include <QMenu>
 #include <QRandomGenerator>
 #include <QSaveFile>
 #include <QTemporaryDir>
 #include <QTreeView>
 #include <cmath>
+#include <deque>
 
 namespace {
 
@@ -99,7 +102,10 @@ TwwVorgangsHauptFormular::TwwVorgangsHauptFormular(TFensterliste& fensterliste,
         NeueAktion("akDruckSchwarz", QStringLiteral("Schwarzschrift"), {}, [this] { Drucken(0); });
     Drucken_NurText =
         NeueAktion("akDruckNurText", QStringLiteral("nur Text"), {}, [this] { Drucken(1); });
-    drucken->addActions({Drucken_Schwarzschrift, Drucken_NurText});
+    Drucken_Stapel =
+        NeueAktion("Drucken_Stapeldruck", QStringLiteral("Stapeldruck für Buchhaltung"), {},
+                   [this] { Stapeldruck(); });
+    drucken->addActions({Drucken_Schwarzschrift, Drucken_NurText, Drucken_Stapel});
     Datei_BrailleUebersicht =
         NeueAktion("Datei_BrailleUebersicht", QStringLiteral("Braille-Übersicht"),
                    QKeySequence(Qt::CTRL | Qt::Key_B), [this] { BrailleUebersicht(); });
@@ -757,6 +763,57 @@ void TwwVorgangsHauptFormular::Drucken(int modus) {
         return;
     }
     KindOeffnen(fenster, [this] { ListeAktualisieren(); });
+}
+
+void TwwVorgangsHauptFormular::Stapeldruck() {
+    const int i = Vorgang();
+    if (i < 0)
+        return;
+    const TwwVorgang& r = vorgaenge_.Eintrag(i);
+    if (r.Art != TVorgangsart::Rechnung) {
+        Fehler(QStringLiteral("Zum Stapeldruck bitte auf eine Rechnung des Monats, der "
+                              "ausgedruckt werden soll, gehen."));
+        return;
+    }
+    const QDate monat = Datum::zuDatum(r.Datum);
+    if (Frage(QStringLiteral("Aufträge für %1 ausdrucken?")
+                  .arg(QLocale(QLocale::German, QLocale::Germany)
+                           .toString(monat, QStringLiteral("MMMM yyyy")))) != mrJa)
+        return;
+    // Every document, whatever the view shows; one print window after the other.
+    vorgaenge_.Laden(0, 0, true);
+    std::vector<std::pair<std::int32_t, QString>> stapel;
+    for (int k = 0; k < vorgaenge_.Anzahl(); ++k) {
+        const TwwVorgang& v = vorgaenge_.Eintrag(k);
+        const QDate d = Datum::zuDatum(v.Datum);
+        if ((v.Art == TVorgangsart::Rechnung || v.Art == TVorgangsart::Stornierung) &&
+            v.Status > TVorgangsstatus::Gedruckt && d.year() == monat.year() &&
+            d.month() == monat.month())
+            stapel.emplace_back(v.Nummer, QStringLiteral("%1 - %2")
+                                              .arg(v.Vorgangsnummer.text(), Kunde(v.Kunde))
+                                              .replace(QLatin1Char('\\'), QLatin1Char('_'))
+                                              .replace(QLatin1Char('/'), QLatin1Char('_')));
+    }
+    gedruckt_.clear();
+    StapelWeiter(std::make_shared<std::deque<std::pair<std::int32_t, QString>>>(stapel.begin(),
+                                                                                stapel.end()));
+}
+
+void TwwVorgangsHauptFormular::StapelWeiter(
+    std::shared_ptr<std::deque<std::pair<std::int32_t, QString>>> rest) {
+    // One print window after the other: each prints, closes itself, and the next follows
+    // when this window is shown again.
+    while (!rest->empty()) {
+        const auto [nummer, name] = rest->front();
+        rest->pop_front();
+        TGrundformular* f = dienste_.drucken ? dienste_.drucken(nummer, 4, name) : nullptr;
+        if (!f)
+            continue;
+        gedruckt_ << name;
+        KindOeffnen(f, [this, rest] { StapelWeiter(rest); });
+        return;
+    }
+    ListeAktualisieren();
 }
 
 void TwwVorgangsHauptFormular::Voreinstellung(std::uint8_t art) {

@@ -8,6 +8,7 @@
 
 #include <QDateTime>
 #include <QTemporaryDir>
+#include <deque>
 #include <functional>
 #include <optional>
 
@@ -22,8 +23,8 @@ struct TVorgangsDienste {
     TbListenFormular::TAdressauswahl adressauswahl;
     // The line-item window for the document with this record number; empty: none.
     std::function<TGrundformular*(std::int32_t vorgang)> positionen;
-    // The print window for the document in one of its modes (0 letter, 1 text only),
-    // saving under `dateiname`.
+    // The print window for the document in one of its modes (0 letter, 1 text only, 4 the
+    // batch print, which closes by itself), saving under `dateiname`.
     std::function<TGrundformular*(std::int32_t vorgang, int modus, const QString& dateiname)>
         drucken;
     // The payment dialog; nothing when cancelled. Empty: the real dialog.
@@ -65,7 +66,7 @@ public:
     QMenu *Vorgaenge_Neu, *Vorgaenge_Fortfuehren, *pmNeu, *pmGeheim, *Ansicht_Art, *Ansicht_Status;
     QAction *Vorgaenge_Textfelder, *Vorgaenge_Ausliefern, *Vorgaenge_Zahlung, *Vorgaenge_Meiner,
         *Vorgaenge_Freigeben, *Bearbeiten_Kundenauswahl, *Bearbeiten_Artikelliste,
-        *Drucken_Schwarzschrift, *Drucken_NurText, *Datei_BrailleUebersicht;
+        *Drucken_Schwarzschrift, *Drucken_NurText, *Drucken_Stapel, *Datei_BrailleUebersicht;
     QMenu* Datei_Mailversand = nullptr;
     QAction *Mail_Angebotsnachfrage, *Mail_NurText;
     QAction *Ansicht_Freizugebende, *Ansicht_OffenePosten, *Ansicht_EinzelnerKunde,
@@ -91,11 +92,16 @@ public:
     void Meiner();
     void Drucken(int modus);
     void BrailleUebersicht();
+    // "Stapeldruck für Buchhaltung": every delivered invoice and cancellation of the
+    // selected invoice's month, on the laser printer.
+    void Stapeldruck();
     // "Vorgang als nur-Text" (the document with its PDF) or "Angebotsnachfrage".
     void Mail(bool dokument);
 
     // The caption the list shows for the user's view ("Gedruckte Rechnungen").
     QString Titel() const;
+    // The file names of the documents the last batch print handed to the printer.
+    const QStringList& Gedruckt() const { return gedruckt_; }
     // The HTML overview of the rows shown.
     QString Uebersicht();
 
@@ -116,6 +122,7 @@ private:
     void Ansichtsschalter(std::uint8_t AnwenderSatz::*wert);
     void Voreinstellung(std::uint8_t art);
     void Geheim(QAction* aktion);
+    void StapelWeiter(std::shared_ptr<std::deque<std::pair<std::int32_t, QString>>> rest);
     QString Kunde(std::int32_t nummer) const;
     QString Spitzname(int nummer) const;
     TVorgangsablauf& Ablauf();
@@ -129,6 +136,7 @@ private:
     bool offenePostenSpalten_ = false;
     QString klang_; // played at the next fill
     std::int32_t fanfare_ = 0;
+    QStringList gedruckt_;
     std::unique_ptr<QTemporaryDir> mailordner_; // the PDF of the mail being written // the new
                                                 // order confirmation whose total decides a fanfare
 };

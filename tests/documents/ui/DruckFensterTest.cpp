@@ -130,3 +130,18 @@ TEST_F(Druckfenster, TextUndSelbstschliessendeModi) {
     EXPECT_FALSE(f->Datei_PdfSpeichern->isEnabled());
     EXPECT_FALSE(f->Datei_Drucken->isEnabled());
 }
+
+// The batch print goes to the laser printer without asking; without one it says so and
+// the window closes all the same.
+TEST_F(Druckfenster, StapeldruckOhneLaserdrucker) {
+    TDruckDienste d;
+    d.druckernamen = [] {
+        return QStringList{QStringLiteral("PDFDruck"), QStringLiteral("Etiketten")};
+    };
+    QPointer<TwwDruckformular> f = new TwwDruckformular(
+        fenster, daten, bogen, TwwDruckformular::DruckStapel, QStringLiteral("RE-2026-001"), d);
+    ASSERT_TRUE(f->FensterOeffnen(true));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return f.isNull() || !f->isVisible(); }, 5000));
+    EXPECT_EQ(antworten.texte(), QStringList{QStringLiteral("LASER nicht gefunden!")});
+    antworten.leeren();
+}

@@ -464,3 +464,39 @@ TEST_F(Vorgangsfenster, VorgangPerMailMitPdf) {
     EXPECT_EQ(p.Eintrag(p.LetzterIndex()).Ereignis,
               static_cast<std::uint8_t>(TProtokollEreignis::Mail));
 }
+
+// "Stapeldruck für Buchhaltung": every delivered invoice and cancellation of the selected
+// invoice's month goes to the batch print, nothing else.
+TEST_F(Vorgangsfenster, StapeldruckDesMonats) {
+    std::vector<std::pair<std::int32_t, int>> gedruckt;
+    d.drucken = [&](std::int32_t nummer, int modus, const QString&) -> TGrundformular* {
+        gedruckt.emplace_back(nummer, modus);
+        return nullptr;
+    };
+    const std::int32_t r1 = beleg(TVorgangsart::Rechnung, 1, 3);
+    const std::int32_t r2 = beleg(TVorgangsart::Rechnung, 1, 4);
+    beleg(TVorgangsart::Rechnung, 1, 2); // not delivered
+    const std::int32_t st = beleg(TVorgangsart::Stornierung, 1, 4);
+    beleg(TVorgangsart::Lieferschein, 1, 3);
+    {
+        // An invoice of another month.
+        const std::int32_t november = beleg(TVorgangsart::Rechnung, 1, 3);
+        TwwVorgaenge v(m.umgebung, {});
+        v.Laden(0, 0, true);
+        v.Eintrag(v.IndexVon(november)).Datum = Datum::ausDatum(QDate(2026, 11, 30));
+        ASSERT_TRUE(v.Speichern(v.IndexVon(november)));
+    }
+    oeffnen();
+    waehlen(r1);
+    antworten.antworten(mrJa);
+    ausfuehren(liste->Drucken_Stapel);
+    EXPECT_EQ(antworten.texte(),
+              QStringList{QStringLiteral("Aufträge für Dezember 2026 ausdrucken?")});
+    antworten.leeren();
+    EXPECT_EQ(gedruckt, (std::vector<std::pair<std::int32_t, int>>{{r1, 4}, {r2, 4}, {st, 4}}));
+    // Anywhere but on an invoice it says where to go.
+    waehlen(st);
+    EXPECT_EQ(meldung(liste->Drucken_Stapel).toStdString(),
+              "Zum Stapeldruck bitte auf eine Rechnung des Monats, der ausgedruckt werden soll, "
+              "gehen.");
+}
