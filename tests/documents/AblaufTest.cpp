@@ -311,3 +311,26 @@ TEST_F(Ablauf, ZweiArbeitsplaetzeAmSelbenAngebot) {
         }
     }
 }
+
+// From an overdue invoice a reminder, from the delivered reminder a dunning letter, each
+// in the invoice's chain; payments may be booked on either.
+TEST_F(Ablauf, ZahlungserinnerungUndMahnungAusUeberfaelligerRechnung) {
+    TArbeitsplatz w(m.umgebung, 2);
+    const std::int32_t r = beleg(TVorgangsart::Rechnung);
+    status(r, 3);
+    ASSERT_TRUE(w.fortfuehren(r, TVorgangsart::Zahlungserinnerung).ok());
+    const std::int32_t za = r + 1;
+    EXPECT_EQ(w.beleg(za).Vorgangsnummer.text(), QStringLiteral("ZA-2026-001"));
+    EXPECT_EQ(w.beleg(za).Kette, r);
+    EXPECT_EQ(w.beleg(za).Brutto, 11900);
+    EXPECT_EQ(TVorgangsablauf::FortfuehrenZiele(w.beleg(za)), std::vector<std::uint8_t>{});
+    ASSERT_TRUE(w.ablauf.Drucken(w.index(za)).ok());
+    ASSERT_TRUE(w.ablauf.Ausliefern(w.index(za)).ok());
+    EXPECT_EQ(TVorgangsablauf::FortfuehrenZiele(w.beleg(za)), (std::vector<std::uint8_t>{7, 8}));
+    ASSERT_TRUE(w.fortfuehren(za, TVorgangsart::Mahnung).ok());
+    EXPECT_EQ(w.beleg(za + 1).Vorgangsnummer.text(), QStringLiteral("MA-2026-001"));
+    EXPECT_EQ(w.beleg(za + 1).Kette, r);
+    EXPECT_EQ(w.beleg(za + 1).Vorgaenger, za);
+    status(za + 1, 3);
+    EXPECT_TRUE(TVorgangsablauf::ZahlungPruefen(w.beleg(za + 1)).ok());
+}

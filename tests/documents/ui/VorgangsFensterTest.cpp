@@ -4,6 +4,7 @@
 // accessibility audit.
 
 #include "access/KlangProtokoll.h"
+#include "access/ui/MSDatumCombo.h"
 #include "access/ui/MSMemo.h"
 #include "customers/Adressen.h"
 #include "customers/ui/AdressenHauptFormular.h"
@@ -28,8 +29,10 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMenu>
 #include <QTest>
+#include <QTimer>
 #include <QTreeView>
 #include <gtest/gtest.h>
 
@@ -499,4 +502,58 @@ TEST_F(Vorgangsfenster, StapeldruckDesMonats) {
     EXPECT_EQ(meldung(liste->Drucken_Stapel).toStdString(),
               "Zum Stapeldruck bitte auf eine Rechnung des Monats, der ausgedruckt werden soll, "
               "gehen.");
+}
+
+// The Braille overview: the rows shown, as the converter reads them.
+TEST_F(Vorgangsfenster, BrailleUebersichtDerGezeigtenZeilen) {
+    beleg(TVorgangsart::Angebot, 1, 2);
+    beleg(TVorgangsart::Rechnung, 2, 3);
+    QByteArray html; // Windows-1252, as the converter reads it
+    d.brailleDrucken = [&](const QString& eingabe, const QString&) {
+        QFile f(eingabe);
+        EXPECT_TRUE(f.open(QIODevice::ReadOnly));
+        html = f.readAll();
+        return TStatus{};
+    };
+    oeffnen();
+    ausfuehren(liste->Ansicht_Art->actions().value(TVorgangsart::Rechnung));
+    ausfuehren(liste->Datei_BrailleUebersicht);
+    EXPECT_EQ(html.toStdString(), "<html>\r\n<head>\r\n</head>\r\n<body>\r\n"
+                                  "<h1>Alle Rechnungen</h1>\r\n<ul>\r\n<li>\r\n"
+                                  "RE-2026-001 vom 01.12.2026<br>\r\nAlbers<br>\r\n"
+                                  "238,00 \x80<br>\r\n\r\n</li>\r\n</ul>\r\n<br>\r\n"
+                                  "Gesamt: 238,00 \x80\r\n</body>\r\n</html>\r\n");
+}
+
+// The payment dialog by keys: its presets, the refusals, and what it hands back.
+TEST_F(Vorgangsfenster, Zahlungsdialog) {
+    VorgangSatz v{};
+    v.Offen = 11900;
+    TwwZahlungsformular f(
+        nullptr, v, QStringLiteral("Albers"),
+        {QStringLiteral("Sparkasse"), QStringLiteral("Volksbank"), QStringLiteral("Bar Kasse")},
+        QDate(2026, 12, 16));
+    EXPECT_EQ(f.windowTitle(), QStringLiteral("Neue Zahlung für Albers."));
+    EXPECT_EQ(f.edBetrag->text(), QStringLiteral("119,00"));
+    EXPECT_EQ(f.edDatum->Datum(), QDate(2026, 12, 16));
+    EXPECT_EQ(f.liKonto->currentRow(), 1);
+    EXPECT_EQ(ZugaenglichkeitPruefen(&f).join('\n').toStdString(), "");
+    QTimer::singleShot(200, [&] {
+        f.edBetrag->setFocus();
+        f.edBetrag->selectAll();
+        Tippen(f.edBetrag, QStringLiteral("1,2,3"));
+        QTest::keyClick(f.edBetrag, Qt::Key_Return);
+        f.edBetrag->selectAll();
+        Tippen(f.edBetrag, QStringLiteral("50"));
+        f.liKonto->setCurrentRow(3);
+        QTest::keyClick(f.edBetrag, Qt::Key_Return);
+    });
+    EXPECT_EQ(f.Ausfuehren(), QDialog::Accepted);
+    EXPECT_EQ(antworten.texte(), QStringList{QStringLiteral(
+                                     "Die Eingabe 1,2,3 im Feld Zahlbetrag ist kein gültiger "
+                                     "Wert.\r\nEs müssen gültige Zahlenwerte eingegeben werden")});
+    antworten.leeren();
+    EXPECT_EQ(f.Eingabe().betrag, 5000);
+    EXPECT_EQ(f.Eingabe().zahlkonto, 3);
+    EXPECT_EQ(f.Eingabe().kontoname, QStringLiteral("Bar Kasse"));
 }
