@@ -245,9 +245,19 @@ void TDatei::kuerzen(std::int64_t laenge) const {
         eaFehler("Kürzen");
 }
 
+namespace {
+std::atomic<TDatei::Sicherungsbeobachter> sicherungsbeobachter{nullptr};
+} // namespace
+
+void TDatei::setSicherungsbeobachter(Sicherungsbeobachter b) {
+    sicherungsbeobachter = b;
+}
+
 void TDatei::sichern() const {
     if (::fsync(fd_) != 0)
         eaFehler("Sichern");
+    if (const Sicherungsbeobachter b = sicherungsbeobachter)
+        b(pfad_);
 }
 
 bool TDatei::versucheSperre(TSperrbereich bereich, bool exklusiv) const {

@@ -136,6 +136,10 @@ public:
     }
     void kuerzen(std::int64_t laenge) const;
     void sichern() const; // fsync
+    // Told the path of every file that `sichern` flushed, after the flush; for checks
+    // that a write is durable before it is reported. nullptr: nobody.
+    using Sicherungsbeobachter = void (*)(const QString& pfad);
+    static void setSicherungsbeobachter(Sicherungsbeobachter b);
     struct Kennung {
         std::uint64_t geraet = 0, knoten = 0;
         bool operator==(const Kennung&) const = default;
