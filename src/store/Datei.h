@@ -144,7 +144,9 @@ public:
         std::uint64_t geraet = 0, knoten = 0;
         bool operator==(const Kennung&) const = default;
     };
-    Kennung kennung() const;
+    // Which file this open reached (device and inode, as the open found them; an open
+    // file never becomes another one).
+    Kennung kennung() const { return kennung_; }
 
     // Locks lock bytes of the map above; waits up to `wartezeit`, then throws Belegt.
     // A shared lock needs the file open for reading, an exclusive one for writing.
@@ -159,6 +161,7 @@ private:
     int fd_ = -1;
     int fehler_ = 0;
     bool keineDatei_ = false;
+    Kennung kennung_;
     QString pfad_;
 };
 
