@@ -98,6 +98,7 @@ template <class Item> void TRegister<Item>::LadenAusDatei(TLadezaehlung& z) {
 
 template <class Item> void TRegister<Item>::ListeAusAbbild(TLadezaehlung& z) {
     eintraege_.clear();
+    // Sorted later (or not at all for fewer than two items); until then in file order.
     platzOrdnung_ = true;
     const std::int64_t n = static_cast<std::int64_t>(abbild_.size()) / SatzGroesse;
     for (std::int64_t i = 0; i < n; ++i) {
@@ -213,6 +214,7 @@ void TRegister<Item>::PlaetzeAnwenden(const std::vector<std::int32_t>& plaetze, 
     for (Item& e : neue) {
         auto wo = eintraege_.end();
         if (art_.sortiert) {
+            platzOrdnung_ = false;
             wo = std::upper_bound(
                 eintraege_.begin(), eintraege_.end(), e,
                 [this](const Item& a, const Item& b) { return Vergleichen(a, b) < 0; });

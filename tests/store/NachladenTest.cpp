@@ -248,12 +248,14 @@ TEST(Nachladen, ZerrissenerLetzterSatz) {
 TEST(Nachladen, SortiertesRegisterBleibtSortiert) {
     TTestMandant m;
     TSpiele a(m.umgebung); // sorted by Schluessel, no counter: every load compares
+    a.Laden();             // empty: the records below come in one by one
     for (int k : {50, 10, 40, 20, 30}) {
         TSpiel& e = a.Neu();
         e.Schluessel = k;
         ASSERT_TRUE(a.Speichern(a.LetzterIndex()));
     }
     a.Laden();
+    EXPECT_FALSE(a.LetzteAenderung().ganz);
     TSpiele b(m.umgebung);
     b.Laden();
     // Key 10 moves to the end, 40 stays between its neighbours, a new 25 comes in.
@@ -267,6 +269,8 @@ TEST(Nachladen, SortiertesRegisterBleibtSortiert) {
         schluessel.push_back(a.Eintrag(i).Schluessel);
     EXPECT_EQ(schluessel, (std::vector<int>{20, 25, 30, 41, 50, 99}));
     EXPECT_FALSE(a.LetzteAenderung().ganz);
+    for (int i = 0; i < a.Anzahl(); ++i)
+        EXPECT_EQ(a.IndexVon(a.Eintrag(i).Nummer), i);
     const int neu = a.IndexVon(6);
     ASSERT_GE(neu, 0);
     EXPECT_EQ(a.Text(neu, 0), QStringLiteral("a"));
