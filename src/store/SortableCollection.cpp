@@ -170,10 +170,7 @@ TSortableCollection::BytesAnhaengen(const std::vector<QByteArray>& texte) {
         return v;
     }
     d = TDatei();
-    // A store that never read the texts (one that only appends, like the mail intake)
-    // reads none now either: its first load reads them all anyway.
-    if (textpufferGueltig_)
-        TexteLaden();
+    TexteLaden();
     return v;
 }
 

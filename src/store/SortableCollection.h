@@ -44,8 +44,7 @@ public:
         std::int32_t laenge = 0;
     };
     // Appends the text (Windows-1252) behind everything in the memo file; the empty
-    // text is (-1, 0) and writes nothing. The copy in memory takes it when the store has
-    // read the texts before (`TexteLaden`, every load); otherwise the next load reads it.
+    // text is (-1, 0) and writes nothing.
     TextVerweis TextAnhaengen(const QString& text);
     TextVerweis BytesAnhaengen(const QByteArray& bytes);
     // Several texts behind each other under one lock and one open; the empty ones are
