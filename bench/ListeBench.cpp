@@ -61,6 +61,29 @@ void BM_ListeAktualisieren(benchmark::State& state) {
 }
 BENCHMARK(BM_ListeAktualisieren)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(10);
 
+// Another workstation changed one record and appended one: the refresh that follows
+// touches only their rows.
+void BM_ListeNachFremderAenderung(benchmark::State& state) {
+    TGrosseListe l(static_cast<int>(state.range(0)));
+    l.liste->Auswahl = static_cast<int>(state.range(0)) / 2;
+    l.liste->ListeAktualisieren();
+    QApplication::processEvents();
+    TDemos fremd(l.umgebung);
+    fremd.Laden();
+    int k = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        const int i = (k++ * 7919) % fremd.Anzahl();
+        if (!fremd.SperrenUndSpeichern(i, [](TDemo& d) { d.Menge = d.Menge + 1; }))
+            state.SkipWithError("Speichern gescheitert");
+        state.ResumeTiming();
+        l.liste->ListeAktualisieren();
+        QApplication::processEvents();
+    }
+    state.counters["Zeilen"] = l.liste->Zeilenzahl();
+}
+BENCHMARK(BM_ListeNachFremderAenderung)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(20);
+
 void BM_AuswahlBewegen(benchmark::State& state) {
     TGrosseListe l(static_cast<int>(state.range(0)));
     l.liste->Auswahl = static_cast<int>(state.range(0)) / 2;

@@ -6,7 +6,7 @@ set -euo pipefail
 PAKETE=(
     build-essential cmake ninja-build ccache pkg-config clang-format
     qt6-base-dev qt6-base-dev-tools
-    libgtest-dev libgmock-dev googletest libbenchmark-dev
+    libgtest-dev libgmock-dev googletest libbenchmark-dev libsqlite3-dev
     libsdl2-mixer-dev espeak-ng sox
     libsodium-dev tzdata
     liblouis-dev liblouis-data

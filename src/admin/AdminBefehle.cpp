@@ -289,18 +289,16 @@ private:
 
         auto anwesend = TAnwesenheit::anmelden(verzeichnis_);
         TNotizen notizen(umgebung_, {});
-        TNotiz& n = notizen.Neu();
-        n.Wichtig = 1;
-        n.Zeitstempel = Datum::ausZeitpunkt(umgebung_->jetzt());
-        n.Ersteller = static_cast<std::uint8_t>(*von);
-        n.HV = static_cast<std::uint8_t>(*an);
-        const int index = notizen.LetzterIndex();
-        notizen.TextSetzen(index, text);
-        const TStatus st = notizen.Speichern(index);
-        if (!st)
-            return scheitern(st.text());
-        aufruf_.aus << "Notiz Nr. " << notizen.Eintrag(index).Nummer << " für Anwender " << *an
-                    << " angelegt." << Qt::endl;
+        const TNotiz& n = notizen.NeuMitTexten(
+            [&](TNotiz& e) {
+                e.Wichtig = 1;
+                e.Zeitstempel = Datum::ausZeitpunkt(umgebung_->jetzt());
+                e.Ersteller = static_cast<std::uint8_t>(*von);
+                e.HV = static_cast<std::uint8_t>(*an);
+            },
+            {text}, true);
+        aufruf_.aus << "Notiz Nr. " << n.Nummer << " für Anwender " << *an << " angelegt."
+                    << Qt::endl;
         return 0;
     }
 

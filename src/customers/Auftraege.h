@@ -134,6 +134,8 @@ protected:
     QByteArray Ansicht() override;
     bool Sichtbar(const TAuftrag& a) const override;
     void NachLaden() override;
+    // Suggestions come from every record of the file.
+    bool JedenSatzSehen() const override { return true; }
 
 private:
     struct Roh {

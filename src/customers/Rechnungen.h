@@ -174,6 +174,8 @@ protected:
     QByteArray Ansicht() override;
     bool Sichtbar(const TRechnung& r) const override;
     void NachLaden() override;
+    // Suggestions come from every record of the file.
+    bool JedenSatzSehen() const override { return true; }
 
 private:
     std::function<bool()> nurFaellige_;

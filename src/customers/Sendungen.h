@@ -135,6 +135,8 @@ protected:
     QByteArray Ansicht() override;
     bool Sichtbar(const TSendung& s) const override;
     void NachLaden() override;
+    // Suggestions come from every record of the file.
+    bool JedenSatzSehen() const override { return true; }
     bool Entfernen(const SendungSatz& s) const override;
 
 private:

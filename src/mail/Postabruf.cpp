@@ -575,17 +575,15 @@ TAbrufbericht TPostabruf::Abrufen() {
                 const int ersteller =
                     b.von.isEmpty() ? 0 : d_.anwender->AnwenderMitKuerzel(b.von).Nummer;
                 try {
-                    TNotiz& neu = d_.notizen->Neu();
-                    neu.Wichtig = 1;
-                    neu.Zeitstempel = Datum::ausZeitpunkt(d_.umgebung->jetzt());
-                    neu.Ersteller = static_cast<std::uint8_t>(ersteller);
-                    neu.HV = static_cast<std::uint8_t>(hv);
-                    const int i = d_.notizen->LetzterIndex();
-                    d_.notizen->TextSetzen(i,
-                                           Posteingang::Notiztext(inhalt.absender, *inhalt.text));
-                    if (const TStatus st = d_.notizen->Speichern(i); !st)
-                        throw StoreFehler(st.art(), st.text());
-                    mail.notiz = d_.notizen->Eintrag(i).Nummer;
+                    const TNotiz& neu = d_.notizen->NeuMitTexten(
+                        [&](TNotiz& e) {
+                            e.Wichtig = 1;
+                            e.Zeitstempel = Datum::ausZeitpunkt(d_.umgebung->jetzt());
+                            e.Ersteller = static_cast<std::uint8_t>(ersteller);
+                            e.HV = static_cast<std::uint8_t>(hv);
+                        },
+                        {Posteingang::Notiztext(inhalt.absender, *inhalt.text)}, true);
+                    mail.notiz = neu.Nummer;
                 } catch (const StoreFehler& f) {
                     // The mail stays on the server, and so does everything after it.
                     mail.art = TAbrufMail::Art::NichtGespeichert;

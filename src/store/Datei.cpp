@@ -42,7 +42,8 @@ unsigned Dateisystem::privateRechte(const QString& ordner) {
 }
 
 TDatei::TDatei(TDatei&& o) noexcept
-    : fd_(o.fd_), fehler_(o.fehler_), keineDatei_(o.keineDatei_), pfad_(std::move(o.pfad_)) {
+    : fd_(o.fd_), fehler_(o.fehler_), keineDatei_(o.keineDatei_), kennung_(o.kennung_),
+      pfad_(std::move(o.pfad_)) {
     o.fd_ = -1;
 }
 
@@ -53,6 +54,7 @@ TDatei& TDatei::operator=(TDatei&& o) noexcept {
         fd_ = o.fd_;
         fehler_ = o.fehler_;
         keineDatei_ = o.keineDatei_;
+        kennung_ = o.kennung_;
         pfad_ = std::move(o.pfad_);
         o.fd_ = -1;
     }
@@ -127,12 +129,10 @@ TDatei TDatei::versuchen(const QString& pfad, Modus modus, unsigned rechte) {
         d.fd_ = -1;
         return d;
     }
-    const int status = ::fcntl(d.fd_, F_GETFL);
-    if (status < 0 || ::fcntl(d.fd_, F_SETFL, status & ~O_NONBLOCK) != 0) {
-        d.fehler_ = errno;
-        ::close(d.fd_);
-        d.fd_ = -1;
-    }
+    d.kennung_ = {static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)};
+    // O_NONBLOCK stays: on a regular file it changes no read or write (Linux has no
+    // mandatory locks, and every lock here is taken with F_OFD_SETLK, which never
+    // blocks anyway), and clearing it cost two calls on every open.
     return d;
 }
 
@@ -175,13 +175,6 @@ std::int64_t TDatei::groesse() const {
     if (::fstat(fd_, &st) != 0)
         eaFehler("Prüfen");
     return st.st_size;
-}
-
-TDatei::Kennung TDatei::kennung() const {
-    struct stat st {};
-    if (::fstat(fd_, &st) != 0)
-        eaFehler("Prüfen");
-    return {static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)};
 }
 
 QByteArray TDatei::lesen(std::int64_t pos, std::int64_t laenge) const {
@@ -245,9 +238,19 @@ void TDatei::kuerzen(std::int64_t laenge) const {
         eaFehler("Kürzen");
 }
 
+namespace {
+std::atomic<TDatei::Sicherungsbeobachter> sicherungsbeobachter{nullptr};
+} // namespace
+
+void TDatei::setSicherungsbeobachter(Sicherungsbeobachter b) {
+    sicherungsbeobachter = b;
+}
+
 void TDatei::sichern() const {
     if (::fsync(fd_) != 0)
         eaFehler("Sichern");
+    if (const Sicherungsbeobachter b = sicherungsbeobachter)
+        b(pfad_);
 }
 
 bool TDatei::versucheSperre(TSperrbereich bereich, bool exklusiv) const {

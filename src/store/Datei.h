@@ -136,11 +136,17 @@ public:
     }
     void kuerzen(std::int64_t laenge) const;
     void sichern() const; // fsync
+    // Told the path of every file that `sichern` flushed, after the flush; for checks
+    // that a write is durable before it is reported. nullptr: nobody.
+    using Sicherungsbeobachter = void (*)(const QString& pfad);
+    static void setSicherungsbeobachter(Sicherungsbeobachter b);
     struct Kennung {
         std::uint64_t geraet = 0, knoten = 0;
         bool operator==(const Kennung&) const = default;
     };
-    Kennung kennung() const;
+    // Which file this open reached (device and inode, as the open found them; an open
+    // file never becomes another one).
+    Kennung kennung() const { return kennung_; }
 
     // Locks lock bytes of the map above; waits up to `wartezeit`, then throws Belegt.
     // A shared lock needs the file open for reading, an exclusive one for writing.
@@ -155,6 +161,7 @@ private:
     int fd_ = -1;
     int fehler_ = 0;
     bool keineDatei_ = false;
+    Kennung kennung_;
     QString pfad_;
 };
 

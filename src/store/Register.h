@@ -72,6 +72,19 @@ struct TRegisterArt {
     // Personal data: new files are readable by their owner only where the data
     // directory allows it (Dateisystem::privateRechte).
     bool privat = false;
+    // Records whose loss the law does not allow (documents, their numbers): `Speichern`,
+    // `Neu`, `NeuMitTexten` and the text append flush the file they wrote to the disk
+    // (TDatei::sichern) before they report success. Costs a disk flush per write.
+    bool dauerhaft = false;
+};
+
+// What the last `Laden` changed in the list, for a window that wants to follow only
+// that: `ganz` after a whole read (first load, another view, a replaced file, too many
+// changes); otherwise the numbers of the records that were added, changed or dropped,
+// ascending. Empty numbers and not `ganz`: nothing changed.
+struct TLadeaenderung {
+    bool ganz = true;
+    std::vector<std::int32_t> nummern;
 };
 
 // The one store machine.
@@ -132,6 +145,7 @@ public:
         : TSortableCollection(std::move(umgebung), art.zaehlerplatz, besitzer),
           art_(std::move(art)) {
         setBasisname(art_.dateiBasisname);
+        setDauerhaft(art_.dauerhaft);
     }
 
     const TRegisterArt& Art() const { return art_; }
@@ -166,7 +180,7 @@ public:
     // every row, so the answer comes from a sorted table of the numbers; the table is
     // checked against the item it names and built anew whenever it misses (after a load,
     // an append, a number that changed), so it never answers wrong.
-    int IndexVon(std::int32_t nummer) const {
+    int IndexVon(std::int32_t nummer) const requires(!HatKennzeichen) {
         const auto kleiner = [](const std::pair<std::int32_t, std::uint32_t>& e, std::int32_t n) {
             return e.first < n;
         };
@@ -184,6 +198,42 @@ public:
         it = std::lower_bound(nummern_.begin(), nummern_.end(), nummer, kleiner);
         return it != nummern_.end() && it->first == nummer ? static_cast<int>(it->second) : -1;
     }
+    // With flag bytes every number is a place in the file, so the table is indexed by it
+    // and built in one pass.
+    int IndexVon(std::int32_t nummer) const requires HatKennzeichen {
+        // An item's Nummer is its place in the file; in the order of the places a search
+        // by place answers at once.
+        if (platzOrdnung_)
+            return IndexAnPlatz(std::int64_t{nummer} - 1);
+        const auto n = static_cast<std::size_t>(nummer) - 1;
+        if (nummer >= 1 && n < platzIndex_.size()) {
+            const std::int32_t i = platzIndex_[n];
+            if (i >= 0 && static_cast<std::size_t>(i) < eintraege_.size() &&
+                eintraege_[static_cast<std::size_t>(i)].Nummer == nummer)
+                return i;
+        }
+        std::int32_t groesste = 0;
+        for (const Item& e : eintraege_)
+            groesste = std::max(groesste, e.Nummer);
+        if (groesste > 2 * Anzahl() + 65536) {
+            // A number far beyond the file (an item changed by hand): no table that large.
+            platzIndex_.clear();
+            for (std::size_t i = 0; i < eintraege_.size(); ++i)
+                if (eintraege_[i].Nummer == nummer)
+                    return static_cast<int>(i);
+            return -1;
+        }
+        platzIndex_.assign(static_cast<std::size_t>(groesste), -1);
+        // Backwards: of two items with one number the first in the list wins.
+        for (std::size_t i = eintraege_.size(); i-- > 0;) {
+            const std::int32_t nr = eintraege_[i].Nummer;
+            if (nr >= 1)
+                platzIndex_[static_cast<std::size_t>(nr) - 1] = static_cast<std::int32_t>(i);
+        }
+        if (nummer < 1 || n >= platzIndex_.size())
+            return -1;
+        return platzIndex_[n];
+    }
 
     // Defaults of a fresh record: flags 0, Nummer 0, no texts, then the register's own.
     virtual void Vorbelegen(Item& e) const {
@@ -197,7 +247,18 @@ public:
 
     // Loads the records the signed-in user may see; skipped when neither the view
     // settings nor the register changed since the last load.
+    //
+    // With the flag bytes, and while the view and the record file (same file, not
+    // shorter) stay, a load after a change reads the record file once and compares it
+    // with the copy of it that the last load kept: only records whose bytes differ and
+    // records appended since are looked at again; everything else in the list stays as
+    // it is. Older copies of the program write in place without any lock, so nothing but
+    // the comparison tells which records they changed. The store's own writes keep that
+    // copy current and need no read at all. The list is then what a whole read would
+    // give, except that items with equal sort keys may stand in another order.
     void Laden();
+    // What the last `Laden` changed; see TLadeaenderung.
+    const TLadeaenderung& LetzteAenderung() const { return aenderung_; }
 
     // The text of an item; empty for an index outside the list.
     QString Text(int index, int feld = 0) const {
@@ -263,6 +324,16 @@ public:
     // points to it from then on, so trying again after a refusal appends nothing twice.
     [[nodiscard]] TStatus KopieSpeichern(Satz& kopie, const QStringList& texte,
                                          TSpeicherart art) requires HatKennzeichen;
+
+    // A whole new record in one step: its texts (one per text field, empty ones write
+    // nothing) are appended to the memo file, then the record, already pointing at them,
+    // is appended to the record file, and the counter goes up once. `fuellen` sets the
+    // record's fields (its Nummer and flags are the store's). With `entsperrt` the record
+    // is written unlocked and every workstation sees it at its next load; otherwise it is
+    // locked like a record of `Neu`. The item is added as the last one and returned.
+    template <class Fuellen>
+    Item& NeuMitTexten(Fuellen&& fuellen, const QStringList& texte,
+                       bool entsperrt) requires HatKennzeichen;
 
     // Appends a new record and adds it as the last item. With flag bytes it is locked,
     // numbered from the file size and stays invisible to every load until its first
@@ -341,6 +412,7 @@ public:
     void Sortieren(int von, int bis) {
         if (von < 0 || bis >= Anzahl() || von >= bis)
             return;
+        platzOrdnung_ = false;
         std::vector<std::uint32_t> reihe(Idx(bis) + 1);
         for (int k = von; k <= bis; ++k)
             reihe[Idx(k)] = static_cast<std::uint32_t>(k);
@@ -400,8 +472,12 @@ protected:
     // Numbers that one record keeps of others follow the renumbering; `neueNummer[alt]`
     // is the new number, 0 for a dropped record.
     virtual void VerweiseAnpassen(Satz&, const std::vector<std::int32_t>&) const {}
-    // After the items are loaded and sorted (suggestion arrays and the like).
+    // After the items are loaded and sorted (suggestion arrays and the like); also after
+    // a load that looked only at the changed records.
     virtual void NachLaden() {}
+    // True for a register whose `Sichtbar` collects from every record of the file
+    // (suggestions): its every load reads and looks at the whole file.
+    virtual bool JedenSatzSehen() const { return false; }
 
     // Hooks of a register replaced whole.
     // Merge on save: `datei` holds the record at the item's place as the file holds it
@@ -437,6 +513,11 @@ protected:
 private:
     static std::size_t Idx(int i) { return static_cast<std::size_t>(i); }
 
+    struct TLadezaehlung {
+        int falscheNummer = 0;
+        QString ersteFalsche;
+    };
+
     // The quicksort of `Sortieren`, over the places in `r`.
     void PlaetzeSortieren(std::vector<std::uint32_t>& r, int von, int bis) const {
         const auto e = [&](int k) -> const Item& { return eintraege_[r[Idx(k)]]; };
@@ -467,10 +548,83 @@ private:
         }
     }
 
-    void LadenAusDatei();
+    void LadenAusDatei(TLadezaehlung& z);
+    // The whole list anew from `abbild_`.
+    void ListeAusAbbild(TLadezaehlung& z);
+    // Reads the record file against `abbild_`; false when it must be read whole.
+    bool AbbildAbgleichen(std::vector<std::int32_t>& plaetze);
+    // The items of the records at these places (ascending) brought to what `abbild_` says.
+    void PlaetzeAnwenden(const std::vector<std::int32_t>& plaetze, TLadezaehlung& z);
+    // Whether a record of `abbild_` belongs in the list, with the item it would be.
+    bool Gehoert(std::int64_t platz, Item& e, TLadezaehlung& z);
+    void LadenBeenden(const TLadezaehlung& z);
+    // An own write of a whole record at `platz` (0-based): the copy of the file follows it
+    // and the next load looks at that record again.
+    void EigenesSchreiben(std::int64_t platz, const Satz& s) {
+        if constexpr (HatKennzeichen) {
+            const std::int64_t pos = platz * SatzGroesse;
+            const auto groesse = static_cast<std::int64_t>(abbild_.size());
+            if (!abbildGueltig_ || pos > groesse) {
+                // Records appended elsewhere are not in the copy yet: read them first.
+                abgleichNoetig_ = true;
+                return;
+            }
+            if (pos == groesse)
+                abbild_.resize(static_cast<std::size_t>(groesse + SatzGroesse));
+            std::memcpy(abbild_.data() + pos, &s, sizeof s);
+            offen_.push_back(static_cast<std::int32_t>(platz));
+        } else {
+            (void)platz;
+            (void)s;
+        }
+    }
+    // After an own write: the counter goes up; when nobody else wrote since this store
+    // looked, the next load needs no read for it.
+    void EigeneAenderungMelden() {
+        if constexpr (HatKennzeichen)
+            AenderungMeldenUndMerken();
+        else
+            AenderungMelden();
+    }
+    // Writes a new record at the end (`groesse`, under the append lock); a failed write
+    // leaves the file as it was.
+    void SatzAnhaengen(const TDatei& d, std::int64_t groesse, const Satz& s);
+    // A new item behind all others.
+    void AnsEnde(Item&& e) {
+        if (!eintraege_.empty() && eintraege_.back().position_ >= e.position_)
+            platzOrdnung_ = false;
+        eintraege_.push_back(std::move(e));
+    }
+    // Forget everything loaded: the next load reads the whole file.
+    void AbbildVerwerfen() {
+        abbildGueltig_ = false;
+        offen_.clear();
+        abgleichNoetig_ = false;
+    }
 
-    // One message per load for all texts that reach past the end of the memo file.
-    void TexteAusserhalbMelden();
+    // One message per load for all texts of these items that reach past the end of the
+    // memo file.
+    template <class Liste> void TexteAusserhalbMelden(const Liste& liste);
+    // The item of the record at `platz` (from 0); -1 when the list has none.
+    int IndexAnPlatz(std::int64_t platz) const {
+        if constexpr (HatKennzeichen) {
+            if (platzOrdnung_) {
+                const auto it =
+                    std::lower_bound(eintraege_.begin(), eintraege_.end(), platz,
+                                     [](const Item& e, std::int64_t p) { return e.position_ < p; });
+                return it != eintraege_.end() && it->position_ == platz
+                           ? static_cast<int>(it - eintraege_.begin())
+                           : -1;
+            }
+            const int j = IndexVon(static_cast<std::int32_t>(platz + 1));
+            return j >= 0 && eintraege_[Idx(j)].position_ == platz ? j : -1;
+        } else {
+            for (std::size_t i = 0; i < eintraege_.size(); ++i)
+                if (eintraege_[i].position_ == platz)
+                    return static_cast<int>(i);
+            return -1;
+        }
+    }
 
     // A record file whose record at the position of `nummer` carries another number is
     // damaged: nothing is read from or written to it in that record's name.
@@ -521,8 +675,24 @@ private:
 
     TRegisterArt art_;
     std::deque<Item> eintraege_;
+    // The record file as this store last read or wrote it, byte for byte; kept so that a
+    // load can tell which records changed.
+    std::vector<char> abbild_;
+    TDatei::Kennung abbildKennung_;
+    bool abbildGueltig_ = false;
+    // Places of records this store wrote since the last load (their items may not be what
+    // a load would make of them yet).
+    std::vector<std::int32_t> offen_;
+    // The copy misses something the store wrote: the next load compares, counter or not.
+    bool abgleichNoetig_ = false;
+    std::vector<char> lesepuffer_; // reused by every comparison
+    TLadeaenderung aenderung_;
     mutable Item leereintrag_;
     mutable std::vector<std::pair<std::int32_t, std::uint32_t>> nummern_; // see IndexVon
+    mutable std::vector<std::int32_t> platzIndex_; // IndexVon with flag bytes
+    // The items stand in the order of their places in the file (a load of an unsorted
+    // register and what `Neu` adds keep it; `Sortieren` ends it).
+    bool platzOrdnung_ = true;
     QByteArray letzteAnsicht_;
     bool geladen_ = false;
 };

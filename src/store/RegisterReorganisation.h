@@ -74,6 +74,7 @@ TRegister<Item>::ReorganisierenMitBericht() requires HatKennzeichen {
     // Every number in memory is stale now.
     eintraege_.clear();
     geladen_ = false;
+    AbbildVerwerfen();
     TextpufferVerwerfen();
     NeuLadenErzwingen();
     AenderungMelden();

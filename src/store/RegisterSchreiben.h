@@ -42,15 +42,18 @@ TStatus TRegister<Item>::Speichern(int index,
         if (st.ok()) {
             e.Gesperrt = 0;
             d.schreiben(pos, &e.satz(), SatzGroesse);
+            if (art_.dauerhaft)
+                d.sichern();
             e.geladen_ = e.satz();
             e.eigeneSperre_ = false;
+            EigenesSchreiben(e.Nummer - 1, e.satz());
         }
     }
     if (!st.ok()) {
         NeuLadenErzwingen();
         return st;
     }
-    AenderungMelden();
+    EigeneAenderungMelden();
     return st;
 }
 
@@ -81,8 +84,10 @@ template <class Item> bool TRegister<Item>::Sperren(int index) requires HatKennz
         } else {
             e.eigeneSperre_ = warMeine;
         }
+        // Either way the item holds the file's record now; the next load looks at it.
+        EigenesSchreiben(e.Nummer - 1, s);
     }
-    AenderungMelden();
+    EigeneAenderungMelden();
     return genommen;
 }
 
@@ -105,23 +110,68 @@ template <class Item> Item& TRegister<Item>::Neu() {
             e.Nummer = static_cast<decltype(e.Nummer)>(letzte + 1);
         }
         e.position_ = static_cast<int>(groesse / SatzGroesse);
-        try {
-            d.schreiben(groesse, &e.satz(), SatzGroesse);
-        } catch (const StoreFehler&) {
-            // A full disk may take part of the record: the file must stay whole
-            // records, or no workstation could open the register any more.
-            try {
-                d.kuerzen(groesse);
-            } catch (const StoreFehler&) {
-            }
-            throw;
-        }
+        SatzAnhaengen(d, groesse, e.satz());
     }
     AusDatei(e, e.satz());
     e.eigeneSperre_ = HatKennzeichen;
-    eintraege_.push_back(e);
-    AenderungMelden();
+    AnsEnde(std::move(e));
+    EigeneAenderungMelden();
     return eintraege_.back();
+}
+
+template <class Item>
+template <class Fuellen>
+Item& TRegister<Item>::NeuMitTexten(Fuellen&& fuellen, const QStringList& texte,
+                                    bool entsperrt) requires HatKennzeichen {
+    Item e;
+    Vorbelegen(e);
+    fuellen(e);
+    if constexpr (HatTexte) {
+        std::vector<QByteArray> bytes(Item::Texte.size());
+        for (std::size_t k = 0; k < bytes.size() && k < static_cast<std::size_t>(texte.size()); ++k)
+            bytes[k] = Win1252::kodieren(texte[static_cast<qsizetype>(k)]);
+        // Texts first: a record that fails afterwards leaves only unreferenced text bytes,
+        // which the next reorganisation drops.
+        const auto verweise = BytesAnhaengen(bytes);
+        for (std::size_t k = 0; k < verweise.size(); ++k) {
+            e.*(Item::Texte[k].position) = verweise[k].position;
+            e.*(Item::Texte[k].laenge) = verweise[k].laenge;
+        }
+    } else {
+        (void)texte;
+    }
+    e.Geloescht = 0;
+    e.Gesperrt = entsperrt ? 0 : 1;
+    {
+        TDatei d = OeffnenUndSperren(TSperrbereich::Anhaengen(), true);
+        const std::int64_t groesse = GanzeSaetze(d);
+        e.Nummer = static_cast<std::int32_t>(groesse / SatzGroesse + 1);
+        e.position_ = static_cast<int>(groesse / SatzGroesse);
+        SatzAnhaengen(d, groesse, e.satz());
+    }
+    AusDatei(e, e.satz());
+    e.eigeneSperre_ = !entsperrt;
+    AnsEnde(std::move(e));
+    EigeneAenderungMelden();
+    return eintraege_.back();
+}
+
+template <class Item>
+void TRegister<Item>::SatzAnhaengen(const TDatei& d, std::int64_t groesse, const Satz& s) {
+    try {
+        d.schreiben(groesse, &s, SatzGroesse);
+        if (art_.dauerhaft)
+            d.sichern();
+    } catch (const StoreFehler&) {
+        // A full disk may take part of the record: the file must stay whole
+        // records, or no workstation could open the register any more.
+        try {
+            d.kuerzen(groesse);
+        } catch (const StoreFehler&) {
+        }
+        throw;
+    }
+    EigenesSchreiben(groesse / SatzGroesse, s);
 }
 
 template <class Item> TStatus TRegister<Item>::DateiErsetzen() requires(!HatKennzeichen) {

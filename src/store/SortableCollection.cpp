@@ -52,6 +52,15 @@ void TSortableCollection::AenderungMelden() {
         Zaehler::erhoehen(*umgebung_, zaehlerplatz_);
 }
 
+void TSortableCollection::AenderungMeldenUndMerken() {
+    if (zaehlerplatz_ < 0)
+        return;
+    const std::int64_t neu = Zaehler::erhoehen(*umgebung_, zaehlerplatz_);
+    // Only our own increment lies between what we saw and now.
+    if (gemerkterZaehler_ >= 0 && neu == gemerkterZaehler_ + 1)
+        gemerkterZaehler_ = neu;
+}
+
 void TSortableCollection::TextpufferVerwerfen() {
     textpuffer_.clear();
     textpufferGueltig_ = false;
@@ -122,24 +131,45 @@ TSortableCollection::TextVerweis TSortableCollection::TextAnhaengen(const QStrin
 }
 
 TSortableCollection::TextVerweis TSortableCollection::BytesAnhaengen(const QByteArray& bytes) {
-    TextVerweis v;
-    if (bytes.isEmpty())
+    return BytesAnhaengen(std::vector<QByteArray>{bytes}).front();
+}
+
+std::vector<TSortableCollection::TextVerweis>
+TSortableCollection::BytesAnhaengen(const std::vector<QByteArray>& texte) {
+    std::vector<TextVerweis> v(texte.size());
+    QByteArray alle;
+    for (const QByteArray& t : texte)
+        alle += t;
+    if (alle.isEmpty())
         return v;
-    {
-        TDatei d = TDatei::oeffnen(TxmPfad(), TDatei::Modus::LesenSchreiben, umgebung_->wartezeit);
-        // Reading the size and writing behind it is one step for all workstations.
-        d.sperren(TSperrbereich::Anhaengen(), true, umgebung_->wartezeit);
-        const std::int64_t pos = d.groesse();
-        if (pos + bytes.size() > std::numeric_limits<std::int32_t>::max()) {
-            throw StoreFehler(
-                FehlerArt::EinAusgabe,
-                QStringLiteral("Die Textdatei \"%1\" ist voll (2 GB). Bitte reorganisieren.")
-                    .arg(TxmPfad()));
-        }
-        d.schreiben(pos, bytes);
-        v.position = static_cast<std::int32_t>(pos);
-        v.laenge = static_cast<std::int32_t>(bytes.size());
+    TDatei d = TDatei::oeffnen(TxmPfad(), TDatei::Modus::LesenSchreiben, umgebung_->wartezeit);
+    // Reading the size and writing behind it is one step for all workstations.
+    d.sperren(TSperrbereich::Anhaengen(), true, umgebung_->wartezeit);
+    const std::int64_t pos = d.groesse();
+    if (pos + alle.size() > std::numeric_limits<std::int32_t>::max()) {
+        throw StoreFehler(
+            FehlerArt::EinAusgabe,
+            QStringLiteral("Die Textdatei \"%1\" ist voll (2 GB). Bitte reorganisieren.")
+                .arg(TxmPfad()));
     }
+    d.schreiben(pos, alle);
+    if (dauerhaft_)
+        d.sichern();
+    std::int64_t ab = pos;
+    for (std::size_t k = 0; k < texte.size(); ++k) {
+        if (texte[k].isEmpty())
+            continue;
+        v[k].position = static_cast<std::int32_t>(ab);
+        v[k].laenge = static_cast<std::int32_t>(texte[k].size());
+        ab += texte[k].size();
+    }
+    // The copy in memory was the whole file up to here (same file, nothing appended
+    // since): it takes our bytes without reading them back.
+    if (textpufferGueltig_ && textpuffer_.size() == pos && d.kennung() == textKennung_) {
+        textpuffer_.append(alle);
+        return v;
+    }
+    d = TDatei();
     TexteLaden();
     return v;
 }

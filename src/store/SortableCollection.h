@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <memory>
 #include <utility>
+#include <vector>
 
 // What every register shares: the change counter, the memo file with its copy in
 // memory, the owner window for status sounds and the sort of suggestion arrays.
@@ -25,6 +26,10 @@ public:
     bool IstAktuell();
     // Tells every workstation, this one included, that the register changed.
     void AenderungMelden();
+    // The same after a write whose result this store holds already: when nobody else
+    // changed the register since this store last looked, it remembers the new counter
+    // value, so that its next load does not read for its own write.
+    void AenderungMeldenUndMerken();
 
     // Brings the memo copy up to date: only the appended bytes while the memo file
     // only grew, the whole file after it was replaced.
@@ -42,6 +47,9 @@ public:
     // text is (-1, 0) and writes nothing.
     TextVerweis TextAnhaengen(const QString& text);
     TextVerweis BytesAnhaengen(const QByteArray& bytes);
+    // Several texts behind each other under one lock and one open; the empty ones are
+    // (-1, 0).
+    std::vector<TextVerweis> BytesAnhaengen(const std::vector<QByteArray>& texte);
     const QByteArray& Textpuffer() const { return textpuffer_; }
 
     IStatusEmpfaenger* Besitzer() const { return besitzer_; }
@@ -59,6 +67,9 @@ protected:
     void setBasisname(const QString& dateiBasisname);
     // The next load reads the files whatever the counter says.
     void NeuLadenErzwingen() { gemerkterZaehler_ = -1; }
+    // Every write of the register is flushed to the disk before it counts as done.
+    void setDauerhaft(bool dauerhaft) { dauerhaft_ = dauerhaft; }
+    bool Dauerhaft() const { return dauerhaft_; }
     // Forgets the memo copy (after the memo file was replaced).
     void TextpufferVerwerfen();
     // Opens the record file and takes the lock, then makes sure the path still names the
@@ -74,6 +85,7 @@ private:
     QByteArray textpuffer_;
     TDatei::Kennung textKennung_;
     bool textpufferGueltig_ = false;
+    bool dauerhaft_ = false;
     IStatusEmpfaenger* besitzer_;
     QString basisname_;
 };

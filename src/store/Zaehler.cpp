@@ -69,12 +69,14 @@ std::int64_t Zaehler::lesen(const TStoreUmgebung& u, int platz) {
     return qFromLittleEndian(wert);
 }
 
-void Zaehler::erhoehen(const TStoreUmgebung& u, int platz) {
+std::int64_t Zaehler::erhoehen(const TStoreUmgebung& u, int platz) {
     platzPruefen(platz);
     TDatei d = TDatei::oeffnen(pfad(u), TDatei::Modus::LesenSchreiben, u.wartezeit);
     d.sperren(TSperrbereich::Zaehlerplatz(platz), true, u.wartezeit);
     std::int64_t wert = 0;
     d.lesenIn(platz * 8, &wert, 8);
-    wert = qToLittleEndian(qFromLittleEndian(wert) + 1);
+    const std::int64_t neu = qFromLittleEndian(wert) + 1;
+    wert = qToLittleEndian(neu);
     d.schreiben(platz * 8, &wert, 8);
+    return neu;
 }

@@ -23,6 +23,6 @@ QString pfad(const TStoreUmgebung& u);
 void pruefenOderAnlegen(const TStoreUmgebung& u);
 std::int64_t lesen(const TStoreUmgebung& u, int platz);
 // Read, add one, write back, under the slot's exclusive lock byte so two workstations
-// never lose an increment.
-void erhoehen(const TStoreUmgebung& u, int platz);
+// never lose an increment. Returns the new value.
+std::int64_t erhoehen(const TStoreUmgebung& u, int platz);
 } // namespace Zaehler

@@ -79,12 +79,27 @@ TDemoHauptFormular::TDemoHauptFormular(TFensterliste& fensterliste,
     SpaltenSetzen({QStringLiteral("Name"), QStringLiteral("Menge")});
 }
 
+namespace {
+QStringList demoZeile(const TDemo& d) {
+    return {QString(), d.Name.text(), QString::number(d.Menge)};
+}
+} // namespace
+
 void TDemoHauptFormular::ListeFuellen() {
+    gefuelltNeuesteZuerst_ = NeuesteZuerst;
     store_->Laden();
     for (int k = 0; k < store_->Anzahl(); ++k) {
         const TDemo& d = store_->Eintrag(NeuesteZuerst ? store_->LetzterIndex() - k : k);
-        ZeileHinzufuegen(d.Nummer, {QString(), d.Name.text(), QString::number(d.Menge)});
+        ZeileHinzufuegen(d.Nummer, demoZeile(d));
     }
+}
+
+bool TDemoHauptFormular::ListeNachfuehren() {
+    if (gefuelltNeuesteZuerst_ != NeuesteZuerst)
+        return false;
+    store_->Laden();
+    return ZeilenNachziehen(
+        *store_, [this](int i) { return demoZeile(store_->Eintrag(i)); }, NeuesteZuerst);
 }
 
 void TDemoHauptFormular::Suchen(bool vonAnfang) {

@@ -67,8 +67,10 @@ public:
     TDemos& Store() { return *store_; }
     // Lists the newest record first: rows then stand in another order than the store's.
     bool NeuesteZuerst = false;
+    bool gefuelltNeuesteZuerst_ = false;
 
     void ListeFuellen() override;
+    bool ListeNachfuehren() override;
     void Suchen(bool vonAnfang) override;
     void EintragAnzeigen() override;
     void EintragAendern() override;

@@ -428,3 +428,39 @@ TEST_F(ListenFenster, ZeilenNachSatznummerNichtNachPlatz) {
     taste(Qt::Key_Delete);
     EXPECT_EQ(namen(), QStringList({"Dora", "Clara", "Berta"}));
 }
+
+TEST_F(ListenFenster, NachFremderAenderungNurDieseZeilen) {
+    for (const char* n : {"Anna", "Berta", "Clara", "Dora", "Emil"})
+        neuerEintrag(QString::fromLatin1(n), QStringLiteral("1"));
+    liste->liEintraege->header()->resizeSection(1, 222);
+    ASSERT_TRUE(liste->NummerWaehlen(liste->Store().Eintrag(3).Nummer)); // Dora
+    // A row nobody touches: a whole fill would end its index.
+    const QPersistentModelIndex anna(liste->Modell().index(0, 1));
+    {
+        TDemos anderer(m.umgebung);
+        anderer.Laden();
+        ASSERT_TRUE(anderer.SperrenUndSpeichern(anderer.IndexVon(liste->Store().Eintrag(1).Nummer),
+                                                [](TDemo& d) { d.Menge = 9; })); // Berta
+        ASSERT_TRUE(anderer.SperrenUndSpeichern(anderer.IndexVon(liste->Store().Eintrag(2).Nummer),
+                                                [](TDemo& d) { d.Geloescht = 1; })); // Clara
+        ASSERT_TRUE(anderer.SperrenUndSpeichern(
+            anderer.IndexVon(liste->Store().Eintrag(4).Nummer),
+            [](TDemo& d) { d.Name.setzen(QStringLiteral("Alf")); })); // Emil moves up
+        anderer.NeuMitTexten([](TDemo& d) { d.Name.setzen(QStringLiteral("Cäsar")); }, {}, true);
+    }
+    taste(Qt::Key_F5);
+    EXPECT_EQ(namen(), QStringList({"Alf", "Anna", "Berta", "Cäsar", "Dora"}));
+    EXPECT_EQ(liste->Modell().Zeile(2).value(2), QStringLiteral("9"));
+    EXPECT_EQ(namen().value(liste->Auswahl), QStringLiteral("Dora"));
+    EXPECT_EQ(liste->liEintraege->currentIndex().row(), liste->Auswahl);
+    EXPECT_EQ(liste->liEintraege->header()->sectionSize(1), 222);
+    EXPECT_TRUE(anna.isValid());
+    EXPECT_EQ(anna.row(), 1);
+
+    // The same rows as a whole fill gives.
+    TDemoHauptFormular frisch(fenster, m.umgebung);
+    frisch.ListeAktualisieren();
+    for (int z = 0; z < frisch.Zeilenzahl(); ++z)
+        EXPECT_EQ(liste->Modell().Zeile(z), frisch.Modell().Zeile(z)) << z;
+    EXPECT_EQ(liste->Zeilenzahl(), frisch.Zeilenzahl());
+}

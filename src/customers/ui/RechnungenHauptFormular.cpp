@@ -207,15 +207,14 @@ bool TRechnungenHauptFormular::BezahltNotiz(const RechnungSatz& r, const QString
     const TAnwenderI& empfaenger = anwender_.AnwenderMitKuerzel(kuerzel);
     if (empfaenger.Nummer <= 0)
         return false;
-    TNotiz& n = notizen_.Neu();
-    n.Wichtig = 1;
-    n.Zeitstempel = Datum::ausZeitpunkt(dienste_.jetzt());
-    n.Ersteller = 1;
-    n.HV = static_cast<std::uint8_t>(empfaenger.Nummer);
-    const int i = notizen_.LetzterIndex();
-    notizen_.TextSetzen(i, Rechnungstexte::BezahltNotiz(r));
-    if (const TStatus st = notizen_.Speichern(i); !st)
-        Fehler(st.text());
+    notizen_.NeuMitTexten(
+        [&](TNotiz& n) {
+            n.Wichtig = 1;
+            n.Zeitstempel = Datum::ausZeitpunkt(dienste_.jetzt());
+            n.Ersteller = 1;
+            n.HV = static_cast<std::uint8_t>(empfaenger.Nummer);
+        },
+        {Rechnungstexte::BezahltNotiz(r)}, true);
     return true;
 }
 

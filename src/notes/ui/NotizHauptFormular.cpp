@@ -105,16 +105,26 @@ void TNotizHauptFormular::ListeFuellen() {
         letzte = -1;
     }
     notizen_.Laden();
-    const bool alle = ich.NotizenAlle;
-    for (int i = 0; i < notizen_.Anzahl(); ++i) {
-        const TNotiz& n = notizen_.Eintrag(i);
-        QStringList zeile{Kuerzel(n.Ersteller)};
-        if (alle)
-            zeile << Kuerzel(n.HV);
-        zeile << (n.Wichtig != 0 ? QStringLiteral("x") : QStringLiteral(" "))
-              << ersteZeile(notizen_.Text(i));
-        ZeileHinzufuegen(n.Nummer, zeile);
-    }
+    for (int i = 0; i < notizen_.Anzahl(); ++i)
+        ZeileHinzufuegen(notizen_.Eintrag(i).Nummer, Zeile(i));
+}
+
+bool TNotizHauptFormular::ListeNachfuehren() {
+    // A note to select again from the last session needs the whole fill.
+    if (anwender_.AktuellerAnwender().LetzteNummer(TLetzteNummer::Notizen) != -1)
+        return false;
+    notizen_.Laden();
+    return ZeilenNachziehen(notizen_, [this](int i) { return Zeile(i); });
+}
+
+QStringList TNotizHauptFormular::Zeile(int i) {
+    const TNotiz& n = notizen_.Eintrag(i);
+    QStringList zeile{Kuerzel(n.Ersteller)};
+    if (anwender_.AktuellerAnwender().NotizenAlle)
+        zeile << Kuerzel(n.HV);
+    zeile << (n.Wichtig != 0 ? QStringLiteral("x") : QStringLiteral(" "))
+          << ersteZeile(notizen_.Text(i));
+    return zeile;
 }
 
 void TNotizHauptFormular::EintragAnzeigen() {
@@ -359,22 +369,18 @@ void TNotizHauptFormular::akLoeschenExecute() {
         } else {
             const QString text = notizen_.Text(gewaehlt);
             const QDateTime jetzt = QDateTime::currentDateTime();
-            TNotiz& erledigt = notizen_.Neu();
-            erledigt.Wichtig = 1;
-            erledigt.Zeitstempel = Datum::ausZeitpunkt(jetzt);
-            erledigt.Ersteller = geloescht.Ersteller;
-            erledigt.HV = geloescht.Ersteller;
-            const int i = notizen_.LetzterIndex();
-            notizen_.TextSetzen(i, QStringLiteral("Erledigt von %1 am %2 um %3\r\n%4")
-                                       .arg(ich.KuerzelText(),
-                                            jetzt.toString(QStringLiteral("dd.MM.yyyy")),
-                                            jetzt.toString(QStringLiteral("hh:mm")), text));
-            const TStatus s2 = notizen_.Speichern(i);
-            if (!s2)
-                Fehler(s2.text());
-            else
-                Benachrichtigen(geloescht.Ersteller,
-                                QStringLiteral("Ich hab eine Notiz erledigt."));
+            notizen_.NeuMitTexten(
+                [&](TNotiz& erledigt) {
+                    erledigt.Wichtig = 1;
+                    erledigt.Zeitstempel = Datum::ausZeitpunkt(jetzt);
+                    erledigt.Ersteller = geloescht.Ersteller;
+                    erledigt.HV = geloescht.Ersteller;
+                },
+                {QStringLiteral("Erledigt von %1 am %2 um %3\r\n%4")
+                     .arg(ich.KuerzelText(), jetzt.toString(QStringLiteral("dd.MM.yyyy")),
+                          jetzt.toString(QStringLiteral("hh:mm")), text)},
+                true);
+            Benachrichtigen(geloescht.Ersteller, QStringLiteral("Ich hab eine Notiz erledigt."));
         }
     }
     TbListenFormular::akLoeschenExecute();

@@ -34,6 +34,7 @@ public:
     QAction *ansicht_wichtige, *Ansicht_NotizenAllerBenutzer;
 
     void ListeFuellen() override;
+    bool ListeNachfuehren() override;
     void Suchen(bool vonAnfang) override;
     void EintragAnzeigen() override;
     void EintragAendern() override;
@@ -50,6 +51,7 @@ protected:
     bool DarfSchliessen() override;
 
 private:
+    QStringList Zeile(int index);
     void SpaltenEinrichten();
     // Shows what went wrong with a quick change; true when it was saved.
     bool Melden(const TStatus& st);

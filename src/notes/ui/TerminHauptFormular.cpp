@@ -477,17 +477,17 @@ void TTerminHauptFormular::ErledigtNotiz(const TerminSatz& t) {
     if (t.Ersteller == t.HV)
         return;
     const QDateTime jetzt = dienste_.jetzt();
-    TNotiz& n = notizen_.Neu();
-    n.Wichtig = 1;
-    n.Zeitstempel = Datum::ausZeitpunkt(jetzt);
-    n.Ersteller = t.Ersteller;
-    n.HV = t.Ersteller;
-    const int i = notizen_.LetzterIndex();
-    notizen_.TextSetzen(i, QStringLiteral("Erledigt von %1 am %2 um %3\r\nTermin: %4")
-                               .arg(Kuerzel(t.HV), jetzt.toString(QStringLiteral("dd.MM.yyyy")),
-                                    jetzt.toString(QStringLiteral("hh:mm")), t.Betreff.text()));
-    if (const TStatus st = notizen_.Speichern(i); !st)
-        Fehler(st.text());
+    notizen_.NeuMitTexten(
+        [&](TNotiz& n) {
+            n.Wichtig = 1;
+            n.Zeitstempel = Datum::ausZeitpunkt(jetzt);
+            n.Ersteller = t.Ersteller;
+            n.HV = t.Ersteller;
+        },
+        {QStringLiteral("Erledigt von %1 am %2 um %3\r\nTermin: %4")
+             .arg(Kuerzel(t.HV), jetzt.toString(QStringLiteral("dd.MM.yyyy")),
+                  jetzt.toString(QStringLiteral("hh:mm")), t.Betreff.text())},
+        true);
 }
 
 void TTerminHauptFormular::Deaktivieren() {

@@ -167,6 +167,7 @@ bool TbListenFormular::DarfSchliessen() {
 void TbListenFormular::AnsichtAendern(const std::function<void(TAnwenderI&)>& aendern) {
     if (!Benutzer)
         return;
+    ganzFuellen_ = true;
     aendern(Benutzer->AktuellerAnwender());
     AnsichtZeigen();
     ListeAktualisieren();
@@ -179,6 +180,7 @@ void TbListenFormular::SpaltenSetzen(const QStringList& titel) {
     for (int s = 0; s < modell_.columnCount(); ++s)
         liEintraege->resizeColumnToContents(s);
     breitenAusInhalt_ = true;
+    ganzFuellen_ = true;
 }
 
 void TbListenFormular::ZeileHinzufuegen(std::int32_t nummer, QStringList werte) {
@@ -209,20 +211,41 @@ void TbListenFormular::ListeAktualisieren() {
             letzte = -1;
         }
     }
-    modell_.FuellenBeginnen();
-    try {
-        ListeFuellen();
-    } catch (...) {
-        // A store error half-way still ends the fill: the list shows what the store
-        // holds now and stays usable; the guard shows the message.
-        modell_.FuellenBeenden();
-        Auswahl = std::min(Auswahl, modell_.rowCount() - 1);
-        AuswahlZeigen();
-        throw;
+    // Only the rows of what changed, when the module can say which and nothing else
+    // about the rows changed.
+    bool nachgefuehrt = false;
+    if (!ganzFuellen_ && modell_.rowCount() > 0) {
+        // The rows move under the selection; where it ends up is decided below.
+        QSignalBlocker still(liEintraege->selectionModel());
+        try {
+            nachgefuehrt = ListeNachfuehren();
+        } catch (...) {
+            ganzFuellen_ = true;
+            Auswahl = std::min(Auswahl, modell_.rowCount() - 1);
+            AuswahlZeigen();
+            throw;
+        }
     }
-    modell_.FuellenBeenden();
+    ganzFuellen_ = false;
+    if (!nachgefuehrt) {
+        modell_.FuellenBeginnen();
+        try {
+            ListeFuellen();
+        } catch (...) {
+            // A store error half-way still ends the fill: the list shows what the store
+            // holds now and stays usable; the guard shows the message.
+            modell_.FuellenBeenden();
+            ganzFuellen_ = true;
+            Auswahl = std::min(Auswahl, modell_.rowCount() - 1);
+            AuswahlZeigen();
+            throw;
+        }
+        modell_.FuellenBeenden();
+    }
 
-    if (breitenAusInhalt_ && modell_.rowCount() > 0) {
+    if (nachgefuehrt) {
+        // The widths were never touched.
+    } else if (breitenAusInhalt_ && modell_.rowCount() > 0) {
         // The first rows decide the widths; from then on they stay as the user left them.
         for (int s = 0; s < modell_.columnCount(); ++s)
             liEintraege->resizeColumnToContents(s);

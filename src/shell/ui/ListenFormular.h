@@ -6,9 +6,11 @@
 #include "ListenModell.h"
 #include "access/Sound.h"
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
 
 class QLabel;
 class TAnwender;
@@ -119,6 +121,17 @@ public:
     std::int32_t KopieAnlegen(Store& store, int index,
                               const std::function<void(typename Store::Element&)>& vorbelegen);
 
+    // Slot of a module whose rows are one store's items, one row each, in the store's
+    // order (or its reverse): load the store and answer `ZeilenNachziehen` for it. Asked
+    // by `ListeAktualisieren` before it fills the list whole; false: fill it whole.
+    virtual bool ListeNachfuehren() { return false; }
+    // The rows of the records that the store's last load added, changed or dropped
+    // (`TLadeaenderung`) are taken out and made anew with `zeile(index)`; every other row,
+    // the selection, the scroll position and the column widths stay. False, with nothing
+    // done, when the load read the whole register or the rows do not match the store.
+    template <class Store, class Zeilenmacher>
+    bool ZeilenNachziehen(const Store& store, Zeilenmacher zeile, bool rueckwaerts = false);
+
     // Slots of the modules. Change, copy and delete are not called on an empty list
     // (the base plays the error sound instead).
     virtual void ListeFuellen() {}
@@ -149,7 +162,36 @@ private:
     TListenModell modell_;
     TZeilenansage* zeilenansage_ = nullptr;
     bool breitenAusInhalt_ = true;
+    // The rows may show what no store change names (new columns, another view): the
+    // next refresh fills the list whole.
+    bool ganzFuellen_ = true;
 };
+
+template <class Store, class Zeilenmacher>
+bool TbListenFormular::ZeilenNachziehen(const Store& store, Zeilenmacher zeile, bool rueckwaerts) {
+    const auto& a = store.LetzteAenderung();
+    if (a.ganz)
+        return false;
+    int weg = 0;
+    std::vector<int> neu;
+    for (const std::int32_t nummer : a.nummern) {
+        if (modell_.ZeileVon(nummer) >= 0)
+            ++weg;
+        if (const int i = store.IndexVon(nummer); i >= 0)
+            neu.push_back(i);
+    }
+    // Every other row must be an item of the store already.
+    if (modell_.rowCount() - weg + static_cast<int>(neu.size()) != store.Anzahl())
+        return false;
+    for (const std::int32_t nummer : a.nummern)
+        modell_.ZeileEntfernen(modell_.ZeileVon(nummer));
+    const auto reihe = [&](int i) { return rueckwaerts ? store.LetzterIndex() - i : i; };
+    std::sort(neu.begin(), neu.end(), [&](int x, int y) { return reihe(x) < reihe(y); });
+    // In ascending order each row lands where it belongs among the rows already there.
+    for (const int i : neu)
+        modell_.ZeileEinfuegen(reihe(i), store.Eintrag(i).Nummer, zeile(i));
+    return true;
+}
 
 template <class Store, class Formularmacher>
 void TbListenFormular::Bearbeiten(Store& store, std::int32_t nummer, bool neu,

@@ -1,5 +1,7 @@
 #include "ListenModell.h"
 
+#include <algorithm>
+
 void TListenModell::SpaltenSetzen(const QStringList& titel) {
     beginResetModel();
     titel_ = titel;
@@ -43,6 +45,23 @@ void TListenModell::ZeileHinzufuegen(std::int32_t nummer, QStringList werte) {
     zeilen_.push_back(std::move(werte));
     nummern_.push_back(nummer);
     endInsertRows();
+}
+
+void TListenModell::ZeileEinfuegen(int zeile, std::int32_t nummer, QStringList werte) {
+    zeile = std::clamp(zeile, 0, rowCount());
+    beginInsertRows({}, zeile, zeile);
+    zeilen_.insert(zeilen_.begin() + zeile, std::move(werte));
+    nummern_.insert(nummern_.begin() + zeile, nummer);
+    endInsertRows();
+}
+
+void TListenModell::ZeileEntfernen(int zeile) {
+    if (zeile < 0 || zeile >= rowCount())
+        return;
+    beginRemoveRows({}, zeile, zeile);
+    zeilen_.erase(zeilen_.begin() + zeile);
+    nummern_.erase(nummern_.begin() + zeile);
+    endRemoveRows();
 }
 
 std::int32_t TListenModell::Nummer(int zeile) const {

@@ -15,6 +15,9 @@ public:
     void SpaltenSetzen(const QStringList& titel);
     void Leeren();
     void ZeileHinzufuegen(std::int32_t nummer, QStringList werte);
+    // One row in or out, outside a fill; the view keeps its selection and scroll position.
+    void ZeileEinfuegen(int zeile, std::int32_t nummer, QStringList werte);
+    void ZeileEntfernen(int zeile);
     void FuellenBeginnen();
     void FuellenBeenden();
 
