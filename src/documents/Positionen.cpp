@@ -9,9 +9,12 @@ void TwwPosition::Kopieren(const TwwPosition& quelle) {
 }
 
 TRegisterArt TwwPositionen::Beschreibung() {
-    return TRegisterArt{QStringLiteral("wwPositionen_002"), -1,
-                        QStringLiteral("Positions-Datei nicht gefunden oder gesperrt!"),
-                        QStringLiteral("s_StPositionen"), false};
+    TRegisterArt a{QStringLiteral("wwPositionen_002"), -1,
+                   QStringLiteral("Positions-Datei nicht gefunden oder gesperrt!"),
+                   QStringLiteral("s_StPositionen"), false};
+    // The items are what a document's amounts are made of: on disk like the document.
+    a.dauerhaft = true;
+    return a;
 }
 
 TwwPositionen::TwwPositionen(std::shared_ptr<const TStoreUmgebung> umgebung,

@@ -128,9 +128,13 @@ const QString NummernFehler = QStringLiteral("letzteNummern-Datei nicht gefunden
 } // namespace
 
 TRegisterArt TwwVorgaenge::Beschreibung() {
-    return TRegisterArt{QStringLiteral("wwVorgaenge_007"), 9,
-                        QStringLiteral("Vorgangs-Datei nicht gefunden oder gesperrt!"),
-                        QStringLiteral("s_StFakturierung"), true};
+    TRegisterArt a{QStringLiteral("wwVorgaenge_007"), 9,
+                   QStringLiteral("Vorgangs-Datei nicht gefunden oder gesperrt!"),
+                   QStringLiteral("s_StFakturierung"), true};
+    // A saved document is on disk before the user hears so: the law wants issued
+    // invoices kept, and a power cut must not take one back.
+    a.dauerhaft = true;
+    return a;
 }
 
 TwwVorgaenge::TwwVorgaenge(std::shared_ptr<const TStoreUmgebung> umgebung,

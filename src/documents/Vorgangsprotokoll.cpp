@@ -12,11 +12,14 @@ QString ProtokollEreignisText(std::uint8_t ereignis) {
 }
 
 TRegisterArt TVorgangsprotokoll::Beschreibung() {
-    return TRegisterArt{QStringLiteral("Vorgangsprotokoll_001"),
-                        -1,
-                        QStringLiteral("Vorgangsprotokoll nicht gefunden oder gesperrt!"),
-                        {},
-                        false};
+    TRegisterArt a{QStringLiteral("Vorgangsprotokoll_001"),
+                   -1,
+                   QStringLiteral("Vorgangsprotokoll nicht gefunden oder gesperrt!"),
+                   {},
+                   false};
+    // The trail is the proof of what happened to an invoice: on disk at once.
+    a.dauerhaft = true;
+    return a;
 }
 
 TVorgangsprotokoll::TVorgangsprotokoll(std::shared_ptr<const TStoreUmgebung> umgebung)

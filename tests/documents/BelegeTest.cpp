@@ -11,6 +11,7 @@
 #include "hilfe/TestHilfe.h"
 #include "store/Datum.h"
 
+#include <QFileInfo>
 #include <cstring>
 #include <gtest/gtest.h>
 
@@ -554,4 +555,28 @@ TEST(Belegdaten, SammeltVorgangPositionenKundeUndVorgaenger) {
     EXPECT_EQ(angebot->zeilen[1].text, QStringLiteral("Ein Buch")); // quotes: the long text
     EXPECT_FALSE(angebot->vorausbezahlt);
     EXPECT_FALSE(BelegdatenLaden(m.umgebung, QStringLiteral("RE-2026-999")).has_value());
+}
+
+namespace {
+QStringList gesichert;
+void merken(const QString& pfad) {
+    gesichert << QFileInfo(pfad).fileName();
+}
+} // namespace
+
+// A document's first save is on disk before it is reported: the number file when the
+// number is drawn, then the document's record.
+TEST(Nummernvergabe, NummerUndBelegSindAufDerPlatteBevorSieGemeldetWerden) {
+    TTestMandant m;
+    auto v = vorgaenge(m);
+    v.Neu().Art = TVorgangsart::Rechnung;
+    gesichert.clear();
+    TDatei::setSicherungsbeobachter(merken);
+    const TStatus st = v.ErstmalsSpeichern(v.LetzterIndex(), QDate(2026, 12, 16));
+    TDatei::setSicherungsbeobachter(nullptr);
+    ASSERT_TRUE(st);
+    const qsizetype nummer = gesichert.indexOf(QStringLiteral("letzteNummer_002.dat"));
+    const qsizetype beleg = gesichert.lastIndexOf(QStringLiteral("wwVorgaenge_007.dat"));
+    EXPECT_GE(nummer, 0) << gesichert.join(' ').toStdString();
+    EXPECT_GT(beleg, nummer) << gesichert.join(' ').toStdString();
 }
