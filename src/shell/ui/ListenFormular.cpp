@@ -78,7 +78,12 @@ TbListenFormular::TbListenFormular(TFensterliste& fensterliste) : TGrundformular
         suchenAusfuehren(true);
     });
     Verbinden(akWeitersuchen, [this] { suchenAusfuehren(false); });
-    Verbinden(akAktualisieren, [this] { ListeAktualisieren(); });
+    // F5 is the user asking: whether the rows were redone whole or only where something
+    // changed, the screen reader says the current row again as the answer.
+    Verbinden(akAktualisieren, [this] {
+        ListeAktualisieren();
+        zeilenansage_->Vormerken();
+    });
 
     // Menus between "Datei" and "Fenster".
     QAction* vorFenster = Hauptmenue_Fenster->menuAction();
