@@ -448,7 +448,9 @@ TEST_F(ListenFenster, NachFremderAenderungNurDieseZeilen) {
             [](TDemo& d) { d.Name.setzen(QStringLiteral("Alf")); })); // Emil moves up
         anderer.NeuMitTexten([](TDemo& d) { d.Name.setzen(QStringLiteral("Cäsar")); }, {}, true);
     }
-    taste(Qt::Key_F5);
+    // The program's own refresh (after a save, a quick change, a view switch); F5 fills
+    // whole so that the screen reader answers it.
+    liste->ListeAktualisieren();
     EXPECT_EQ(namen(), QStringList({"Alf", "Anna", "Berta", "Cäsar", "Dora"}));
     EXPECT_EQ(liste->Modell().Zeile(2).value(2), QStringLiteral("9"));
     EXPECT_EQ(namen().value(liste->Auswahl), QStringLiteral("Dora"));

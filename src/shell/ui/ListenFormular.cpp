@@ -78,11 +78,12 @@ TbListenFormular::TbListenFormular(TFensterliste& fensterliste) : TGrundformular
         suchenAusfuehren(true);
     });
     Verbinden(akWeitersuchen, [this] { suchenAusfuehren(false); });
-    // F5 is the user asking: whether the rows were redone whole or only where something
-    // changed, the screen reader says the current row again as the answer.
+    // F5 is the user asking: the list is filled whole, so that the screen reader says the
+    // current row again as the answer (a row that did not change raises no event that it
+    // would read). The program's own refreshes follow only what changed.
     Verbinden(akAktualisieren, [this] {
+        ganzFuellen_ = true;
         ListeAktualisieren();
-        zeilenansage_->Vormerken();
     });
 
     // Menus between "Datei" and "Fenster".
