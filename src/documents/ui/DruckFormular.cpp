@@ -90,8 +90,10 @@ void TwwDruckformular::Aufbauen() {
         if (!d.dokument) {
             Fehler(d.fehler);
         } else {
-            dokument_ = std::move(d.dokument);
-            reVorgang->setDocument(dokument_.get());
+            // The view owns the letter, so it never outlives it.
+            QTextDocument* dokument = d.dokument.release();
+            dokument->setParent(reVorgang);
+            reVorgang->setDocument(dokument);
         }
     }
     reVorgang->moveCursor(QTextCursor::Start);

@@ -73,7 +73,6 @@ private:
     TModus modus_;
     QString dateiname_;
     TDruckDienste dienste_;
-    std::unique_ptr<QTextDocument> dokument_;
     QString nurText_, pdf_;
     bool fertig_ = false;
 };
