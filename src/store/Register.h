@@ -12,9 +12,24 @@
 #include <cstdint>
 #include <cstring>
 #include <deque>
+#include <memory>
 #include <span>
 #include <type_traits>
+#include <utility>
 #include <vector>
+
+// Bytes that are read into at once: growing the buffer leaves the new bytes as they
+// are instead of zeroing them first (the read writes every one of them).
+template <class T> struct TUngenullt : std::allocator<T> {
+    template <class U> struct rebind { using other = TUngenullt<U>; };
+    TUngenullt() = default;
+    template <class U> TUngenullt(const TUngenullt<U>&) noexcept {}
+    template <class U> void construct(U* p) noexcept { ::new (static_cast<void*>(p)) U; }
+    template <class U, class... A> void construct(U* p, A&&... a) {
+        ::new (static_cast<void*>(p)) U(std::forward<A>(a)...);
+    }
+};
+using TRohpuffer = std::vector<char, TUngenullt<char>>;
 
 // One memo reference of a record: the pair of fields that point into the ".txm" file.
 template <class S> struct TextFeld {
@@ -79,9 +94,9 @@ struct TRegisterArt {
 };
 
 // What the last `Laden` changed in the list, for a window that wants to follow only
-// that: `ganz` after a whole read (first load, another view, a replaced file, too many
-// changes); otherwise the numbers of the records that were added, changed or dropped,
-// ascending. Empty numbers and not `ganz`: nothing changed.
+// that: `ganz` after the list was made anew (first load, another view, a replaced
+// file, too many changes); otherwise the numbers of the records that were added, changed or
+// dropped, ascending. Empty numbers and not `ganz`: nothing changed.
 struct TLadeaenderung {
     bool ganz = true;
     std::vector<std::int32_t> nummern;
@@ -255,7 +270,9 @@ public:
     // it is. Older copies of the program write in place without any lock, so nothing but
     // the comparison tells which records they changed. The store's own writes keep that
     // copy current and need no read at all. The list is then what a whole read would
-    // give, except that items with equal sort keys may stand in another order.
+    // give, except that items with equal sort keys may stand in another order. Another
+    // view makes the whole list anew from that copy (after the same comparison when the
+    // register changed), without reading the file again.
     void Laden();
     // What the last `Laden` changed; see TLadeaenderung.
     const TLadeaenderung& LetzteAenderung() const { return aenderung_; }
@@ -677,7 +694,7 @@ private:
     std::deque<Item> eintraege_;
     // The record file as this store last read or wrote it, byte for byte; kept so that a
     // load can tell which records changed.
-    std::vector<char> abbild_;
+    TRohpuffer abbild_;
     TDatei::Kennung abbildKennung_;
     bool abbildGueltig_ = false;
     // Places of records this store wrote since the last load (their items may not be what
@@ -685,7 +702,7 @@ private:
     std::vector<std::int32_t> offen_;
     // The copy misses something the store wrote: the next load compares, counter or not.
     bool abgleichNoetig_ = false;
-    std::vector<char> lesepuffer_; // reused by every comparison
+    TRohpuffer lesepuffer_; // reused by every comparison
     TLadeaenderung aenderung_;
     mutable Item leereintrag_;
     mutable std::vector<std::pair<std::int32_t, std::uint32_t>> nummern_; // see IndexVon

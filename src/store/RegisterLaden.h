@@ -16,20 +16,25 @@ template <class Item> void TRegister<Item>::Laden() {
     if (Besitzer())
         Besitzer()->status(art_.statusklang);
 
-    const bool stueckweise =
-        HatKennzeichen && gleicheAnsicht && abbildGueltig_ && !JedenSatzSehen();
+    // The copy of the file serves every load it is valid for: brought up to date by
+    // comparing, it gives the changed items, or, when the view changed, the whole list
+    // without reading the file again.
+    const bool ausKopie = HatKennzeichen && abbildGueltig_ && !JedenSatzSehen();
     std::vector<std::int32_t> plaetze;
     plaetze.swap(offen_);
     geladen_ = false;
     try {
         TLadezaehlung z;
-        bool ganz = !stueckweise;
-        if (stueckweise && (!aktuell || abgleichNoetig_))
-            ganz = !AbbildAbgleichen(plaetze);
+        bool lesen = !ausKopie;
+        if (ausKopie && (!aktuell || abgleichNoetig_))
+            lesen = !AbbildAbgleichen(plaetze);
+        bool ganz = lesen || !gleicheAnsicht;
         abgleichNoetig_ = false;
         aenderung_.nummern.clear();
-        if (ganz) {
+        if (lesen) {
             LadenAusDatei(z);
+        } else if (ganz) {
+            ListeAusAbbild(z);
         } else {
             std::sort(plaetze.begin(), plaetze.end());
             plaetze.erase(std::unique(plaetze.begin(), plaetze.end()), plaetze.end());
@@ -245,9 +250,7 @@ void TRegister<Item>::TexteAusserhalbMelden(const Liste& liste) {
     int aussen = 0;
     for (const Item& e : liste) {
         for (const auto& f : Item::Texte) {
-            bool ganz = false;
-            (void)TextBytes(e.*(f.position), e.*(f.laenge), &ganz);
-            if (!ganz) {
+            if (!TextGanz(e.*(f.position), e.*(f.laenge))) {
                 ++aussen;
                 break;
             }

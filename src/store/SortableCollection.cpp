@@ -112,18 +112,17 @@ QString TSortableCollection::TextLesen(std::int32_t position, std::int32_t laeng
 QByteArray TSortableCollection::TextBytes(std::int32_t position, std::int32_t laenge,
                                           bool* ganz) const {
     if (ganz)
-        *ganz = true;
-    if (position == -1 || laenge <= 0)
+        *ganz = TextGanz(position, laenge);
+    if (position < 0 || laenge <= 0 || position >= textpuffer_.size())
         return {};
-    const std::int64_t groesse = textpuffer_.size();
-    if (position < 0 || position >= groesse) {
-        if (ganz)
-            *ganz = false;
-        return {};
-    }
-    if (std::int64_t{position} + laenge > groesse && ganz)
-        *ganz = false;
     return textpuffer_.mid(position, laenge);
+}
+
+bool TSortableCollection::TextGanz(std::int32_t position, std::int32_t laenge) const {
+    if (position == -1 || laenge <= 0)
+        return true;
+    const std::int64_t groesse = textpuffer_.size();
+    return position >= 0 && std::int64_t{position} + laenge <= groesse;
 }
 
 TSortableCollection::TextVerweis TSortableCollection::TextAnhaengen(const QString& text) {

@@ -39,6 +39,8 @@ public:
     QString TextLesen(std::int32_t position, std::int32_t laenge) const;
     // The raw bytes at a memo reference, quietly: `ganz` tells whether all were there.
     QByteArray TextBytes(std::int32_t position, std::int32_t laenge, bool* ganz = nullptr) const;
+    // Whether the copy holds every byte of a memo reference (no reference: true).
+    bool TextGanz(std::int32_t position, std::int32_t laenge) const;
     struct TextVerweis {
         std::int32_t position = -1;
         std::int32_t laenge = 0;

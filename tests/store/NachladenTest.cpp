@@ -71,19 +71,23 @@ QStringList frisch(const TTestMandant& m, std::function<TNotizAnsicht()> ansicht
     return zeilen(n);
 }
 
-TEST(Nachladen, FremdeAenderungenZwischenZweiLadevorgaengen) {
-    struct Fall {
-        const char* name;
-        std::function<void(const TTestMandant&)> aendern;
-        bool ganz;                         // read whole
-        std::vector<std::int32_t> nummern; // else: the records looked at again
-    };
-    const auto anders = [](const TTestMandant& m, int nummer, auto f) {
+namespace {
+
+struct Fall {
+    const char* name;
+    std::function<void(const TTestMandant&)> aendern;
+    bool ganz;                         // read whole
+    std::vector<std::int32_t> nummern; // else: the records looked at again
+};
+
+// What other workstations and older copies do to the files between two loads.
+std::vector<Fall> FremdeAenderungen() {
+    static const auto anders = [](const TTestMandant& m, int nummer, auto f) {
         NotizSatz s = satzLesen(m, nummer);
         f(s);
         altkopieSchreibt(m, nummer, s);
     };
-    const Fall faelle[] = {
+    return {
         {"angehaengt",
          [](const TTestMandant& m) {
              TNotizen b(m.umgebung, alle);
@@ -153,6 +157,12 @@ TEST(Nachladen, FremdeAenderungenZwischenZweiLadevorgaengen) {
          true,
          {}},
     };
+}
+
+} // namespace
+
+TEST(Nachladen, FremdeAenderungenZwischenZweiLadevorgaengen) {
+    const std::vector<Fall> faelle = FremdeAenderungen();
     for (const auto& ansicht : {alle, nurMeine}) {
         for (const Fall& f : faelle) {
             SCOPED_TRACE(f.name);
@@ -174,6 +184,42 @@ TEST(Nachladen, FremdeAenderungenZwischenZweiLadevorgaengen) {
             EXPECT_TRUE(a.LetzteAenderung().nummern.empty());
         }
     }
+}
+
+// Another view makes the list anew from the copy of the file, after comparing it when
+// the register changed: the list is what a fresh store with that view reads.
+TEST(Nachladen, AndereAnsichtNachFremderAenderung) {
+    for (const Fall& f : FremdeAenderungen()) {
+        SCOPED_TRACE(f.name);
+        TTestMandant m;
+        fuellen(m);
+        bool meine = false;
+        TNotizen a(m.umgebung, [&meine] { return meine ? nurMeine() : alle(); });
+        a.Laden();
+        f.aendern(m);
+        meine = true;
+        a.Laden();
+        EXPECT_EQ(zeilen(a), frisch(m, nurMeine));
+        EXPECT_TRUE(a.LetzteAenderung().ganz);
+        meine = false;
+        a.Laden();
+        EXPECT_EQ(zeilen(a), frisch(m, alle));
+        EXPECT_TRUE(a.LetzteAenderung().ganz);
+    }
+    // Nothing counted, nothing read: a change written behind everybody's back stays
+    // unseen by a view switch, as by any load the counter calls needless.
+    TTestMandant m;
+    fuellen(m);
+    bool meine = false;
+    TNotizen a(m.umgebung, [&meine] { return meine ? nurMeine() : alle(); });
+    a.Laden();
+    NotizSatz heimlich = satzLesen(m, 4);
+    heimlich.Wichtig = 1;
+    altkopieSchreibt(m, 4, heimlich, false);
+    meine = true;
+    a.Laden();
+    ASSERT_GE(a.IndexVon(4), 0);
+    EXPECT_EQ(a.Eintrag(a.IndexVon(4)).Wichtig, 0);
 }
 
 TEST(Nachladen, EigeneSchreibvorgaengeBrauchenKeinLesen) {
