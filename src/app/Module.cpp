@@ -7,8 +7,7 @@
 #include "customers/ui/AuftraegeHauptFormular.h"
 #include "customers/ui/PostHauptformular.h"
 #include "customers/ui/RechnungenHauptFormular.h"
-#include "documents/Belegdruck.h"
-#include "documents/Belegtexte.h"
+#include "documents/Mailanlagen.h"
 #include "documents/ui/ArtikelHauptFormular.h"
 #include "documents/ui/DruckFormular.h"
 #include "documents/ui/PositionenHauptFormular.h"
@@ -204,12 +203,10 @@ TGrundformular* vorgangsfenster(TProgramm& programm, THauptFormular& haupt) {
             a.fehler = QStringLiteral("Den Vorgang gibt es nicht mehr.");
             return a;
         }
-        const TBriefbogen b = bogen();
-        a.text = BelegText(*d, b);
-        const Belegdruck::TErgebnis pdf = BelegPdfSchreiben(
-            *d, b, ordner + QLatin1Char('/') + dateiname + QStringLiteral(".pdf"));
-        a.pdf = pdf.pfad;
-        a.fehler = pdf.fehler;
+        const TMailanlagen m = MailanlagenSchreiben(
+            *d, bogen(), ordner, dateiname,
+            programm.einstellungen && programm.einstellungen->MailSenden.ERechnungAnhaengen);
+        a = {m.text, m.pdf, m.fehler, m.xml, m.hinweis};
         return a;
     };
     return new TwwVorgangsHauptFormular(haupt.Fensterliste(), *programm.vorgaenge,

@@ -18,6 +18,7 @@
 
 #include <cstring>
 #include <optional>
+#include <vector>
 
 namespace {
 
@@ -86,7 +87,7 @@ struct Anhang {
 
 QByteArray mimeBauen(const TMailAdresse& absender, const QList<TMailAdresse>& an,
                      const QList<TMailAdresse>& cc, const QString& betreff, const QString& text,
-                     const Anhang* anhang) {
+                     const std::vector<Anhang>& anhaenge) {
     GZeiger<GMimeMessage> m(g_mime_message_new(TRUE));
     hinzufuegen(g_mime_message_get_from(m.get()), {absender});
     hinzufuegen(g_mime_message_get_to(m.get()), an);
@@ -114,21 +115,23 @@ QByteArray mimeBauen(const TMailAdresse& absender, const QList<TMailAdresse>& an
         g_mime_part_get_best_content_encoding(GMIME_PART(textteil.get()),
                                               GMIME_ENCODING_CONSTRAINT_7BIT));
 
-    if (!anhang) {
+    if (anhaenge.empty()) {
         g_mime_message_set_mime_part(m.get(), GMIME_OBJECT(textteil.get()));
     } else {
         GZeiger<GMimeMultipart> teile(g_mime_multipart_new_with_subtype("mixed"));
         g_mime_multipart_add(teile.get(), GMIME_OBJECT(textteil.get()));
-        const qsizetype strich = anhang->typ.indexOf('/');
-        const QByteArray haupttyp = anhang->typ.left(strich);
-        const QByteArray untertyp = anhang->typ.mid(strich + 1);
-        GZeiger<GMimePart> teil(
-            g_mime_part_new_with_type(haupttyp.constData(), untertyp.constData()));
-        inhaltSetzen(teil.get(), anhang->inhalt);
-        g_mime_object_set_disposition(GMIME_OBJECT(teil.get()), GMIME_DISPOSITION_ATTACHMENT);
-        g_mime_part_set_filename(teil.get(), KopfzeilenText(anhang->name).toUtf8().constData());
-        g_mime_part_set_content_encoding(teil.get(), GMIME_CONTENT_ENCODING_BASE64);
-        g_mime_multipart_add(teile.get(), GMIME_OBJECT(teil.get()));
+        for (const Anhang& anhang : anhaenge) {
+            const qsizetype strich = anhang.typ.indexOf('/');
+            const QByteArray haupttyp = anhang.typ.left(strich);
+            const QByteArray untertyp = anhang.typ.mid(strich + 1);
+            GZeiger<GMimePart> teil(
+                g_mime_part_new_with_type(haupttyp.constData(), untertyp.constData()));
+            inhaltSetzen(teil.get(), anhang.inhalt);
+            g_mime_object_set_disposition(GMIME_OBJECT(teil.get()), GMIME_DISPOSITION_ATTACHMENT);
+            g_mime_part_set_filename(teil.get(), KopfzeilenText(anhang.name).toUtf8().constData());
+            g_mime_part_set_content_encoding(teil.get(), GMIME_CONTENT_ENCODING_BASE64);
+            g_mime_multipart_add(teile.get(), GMIME_OBJECT(teil.get()));
+        }
         g_mime_message_set_mime_part(m.get(), GMIME_OBJECT(teile.get()));
     }
 
@@ -292,30 +295,34 @@ TVersandergebnis TMailnachricht::Senden() {
                          QStringLiteral("Bitte gib im Feld \"An:\" mindestens eine Adresse ein."),
                          Feld::An);
 
-    // The attachment is read whole before any connection: a file that cannot be read
+    // The attachments are read whole before any connection: a file that cannot be read
     // stops the mail here, not halfway through.
-    std::optional<Anhang> anhang;
-    if (!Anlage.isEmpty()) {
-        const QFileInfo info(Anlage);
-        QFile datei(Anlage);
+    std::vector<Anhang> anhaenge;
+    QStringList dateien = WeitereAnlagen;
+    if (!Anlage.isEmpty())
+        dateien.prepend(Anlage);
+    for (const QString& pfad : dateien) {
+        const auto unlesbar = [&] {
+            return scheitern(Art::Eingabe,
+                             QStringLiteral("Die Anlage \"%1\" lässt sich nicht lesen.")
+                                 .arg(KopfzeilenText(pfad)),
+                             Feld::Anlage);
+        };
+        const QFileInfo info(pfad);
+        QFile datei(pfad);
         if (!info.isFile() || !datei.open(QIODevice::ReadOnly))
-            return scheitern(Art::Eingabe,
-                             QStringLiteral("Die Anlage \"%1\" lässt sich nicht lesen.")
-                                 .arg(KopfzeilenText(Anlage)),
-                             Feld::Anlage);
-        anhang = Anhang{info.fileName(), QMimeDatabase().mimeTypeForFile(info).name().toLatin1(),
-                        datei.readAll()};
+            return unlesbar();
+        Anhang a{info.fileName(), QMimeDatabase().mimeTypeForFile(info).name().toLatin1(),
+                 datei.readAll()};
         if (datei.error() != QFileDevice::NoError)
-            return scheitern(Art::Eingabe,
-                             QStringLiteral("Die Anlage \"%1\" lässt sich nicht lesen.")
-                                 .arg(KopfzeilenText(Anlage)),
-                             Feld::Anlage);
-        if (anhang->typ.count('/') != 1)
-            anhang->typ = "application/octet-stream";
+            return unlesbar();
+        if (a.typ.count('/') != 1)
+            a.typ = "application/octet-stream";
+        anhaenge.push_back(std::move(a));
     }
 
     const QByteArray mime = mimeBauen(absender, felder[0].adressen, felder[1].adressen, Betreff,
-                                      Nachrichtentext, anhang ? &*anhang : nullptr);
+                                      Nachrichtentext, anhaenge);
 
     CURL* h = curl_->h;
     curl_easy_reset(h);

@@ -47,12 +47,13 @@ public:
     TMailnachricht(const TMailnachricht&) = delete;
     TMailnachricht& operator=(const TMailnachricht&) = delete;
 
-    QString An;              // recipients, separated by commas or semicolons
-    QString CC;              // copy recipients, may be empty
-    QString BCC;             // blind copies: they get the mail, no header names them
-    QString Betreff;         // subject
-    QString Nachrichtentext; // plain text, lines separated by CR LF
-    QString Anlage;          // full path of one file to attach, may be empty
+    QString An;                 // recipients, separated by commas or semicolons
+    QString CC;                 // copy recipients, may be empty
+    QString BCC;                // blind copies: they get the mail, no header names them
+    QString Betreff;            // subject
+    QString Nachrichtentext;    // plain text, lines separated by CR LF
+    QString Anlage;             // full path of one file to attach, may be empty
+    QStringList WeitereAnlagen; // further files (full paths), attached after it in order
     // TLS from the first byte instead of STARTTLS; set when the port is 465.
     bool ImplizitesTls = false;
 

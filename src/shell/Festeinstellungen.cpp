@@ -107,6 +107,7 @@ TFesteinstellungen::TFesteinstellungen(const QString& stfPfad, const QString& wu
     MailSenden.Benutzername = m.Wert(s, QStringLiteral("Benutzername"));
     MailSenden.Passwort = m.Wert(s, QStringLiteral("Passwort"));
     MailSenden.CAFile = m.Wert(s, QStringLiteral("CAFile"));
+    MailSenden.ERechnungAnhaengen = m.Zahl(s, QStringLiteral("ERechnungAnhaengen"), 0) == 1;
     if (!MailSenden.CAFile.isEmpty() && QDir::isRelativePath(MailSenden.CAFile))
         MailSenden.CAFile = QDir(wurzel).absoluteFilePath(MailSenden.CAFile);
     const QString e = QStringLiteral("EmailEmpfangen");

@@ -67,6 +67,9 @@ public:
         // server with a certificate of its own; a relative path counts from the root
         // folder. Empty: the system's certificates alone.
         QString CAFile;
+        // "ERechnungAnhaengen=1": an invoice or cancellation mailed to the customer
+        // carries its electronic invoice (XRechnung) beside the PDF.
+        bool ERechnungAnhaengen = false;
     } MailSenden;
     struct TMailEmpfangen {
         QString Posteingangsserver;

@@ -195,6 +195,14 @@ TEST(Mailversand, EingabefehlerHaltenDieMailVorDerVerbindungAuf) {
         EXPECT_EQ(e.feld, f.feld) << f.an << f.cc << f.bcc << f.anlage;
         EXPECT_EQ(e.text, QString::fromUtf8(f.text));
     }
+    // A further attachment is read as the first one is.
+    TMailnachricht n(server.konto());
+    n.An = QStringLiteral("a@b.de");
+    n.WeitereAnlagen = {QStringLiteral("/nirgends/Rechnung.xml")};
+    const TVersandergebnis e = senden(n);
+    EXPECT_EQ(e.feld, Feld::Anlage);
+    EXPECT_EQ(e.text,
+              QStringLiteral("Die Anlage \"/nirgends/Rechnung.xml\" lässt sich nicht lesen."));
     EXPECT_EQ(server.mails().size(), 0);
 }
 

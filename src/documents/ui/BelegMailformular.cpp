@@ -9,11 +9,13 @@
 #include <QTimer>
 
 TwwMailformular::TwwMailformular(TFensterliste& fensterliste, TMailKonto konto, TBelegmail mail,
-                                 QString anlage, std::function<void(const QString&)> versendet)
+                                 QString anlage, QStringList weitere,
+                                 std::function<void(const QString&)> versendet)
     : TMailformular(fensterliste, std::move(konto)), mail_(std::move(mail)),
-      anlage_(std::move(anlage)), versendet_(std::move(versendet)) {
+      anlage_(std::move(anlage)), weitere_(std::move(weitere)), versendet_(std::move(versendet)) {
     setObjectName(QStringLiteral("BelegMailformular"));
     AnlageSetzen(anlage_);
+    WeitereAnlagenSetzen(weitere_);
 }
 
 void TwwMailformular::showEvent(QShowEvent* e) {
@@ -42,6 +44,8 @@ void TwwMailformular::tiStartTimer() {
 void TwwMailformular::Versendet() {
     if (!anlage_.isEmpty())
         QFile::remove(anlage_);
+    for (const QString& w : weitere_)
+        QFile::remove(w);
     if (versendet_)
         versendet_(edAn->text());
 }

@@ -369,16 +369,13 @@ void TwwVorgangsHauptFormular::ListeFuellen() {
         v.Dateiname.replace(QLatin1Char('\\'), QLatin1Char('_'))
             .replace(QLatin1Char('/'), QLatin1Char('_'));
         const QDate datum = Datum::zuDatum(v.Datum);
-        QStringList zeile;
-        if (offen)
-            zeile << QString::number(datum.daysTo(heute) - v.TageNetto);
-        else
-            zeile << Vorgangstexte::StatusText(v.Status, false);
-        zeile << Vorgangstexte::FreigabeMarke(v.Freigabe) << v.Vorgangsnummer.text() << kunde
-              << Datum::Tagesdatum(offen ? datum.addDays(v.TageNetto) : datum)
-              << Geld::Waehrungstext(offen ? v.Offen : v.Brutto);
         summe += v.Brutto;
-        ZeileHinzufuegen(v.Nummer, zeile);
+        ZeileHinzufuegen(v.Nummer,
+                         {offen ? QString::number(datum.daysTo(heute) - v.TageNetto)
+                                : Vorgangstexte::StatusText(v.Status, false),
+                          Vorgangstexte::FreigabeMarke(v.Freigabe), v.Vorgangsnummer.text(), kunde,
+                          Datum::Tagesdatum(offen ? datum.addDays(v.TageNetto) : datum),
+                          Geld::Waehrungstext(offen ? v.Offen : v.Brutto)});
     }
     ZeileHinzufuegen(Gesamtzeile,
                      {QStringLiteral("  "), QStringLiteral(" "), QStringLiteral("Gesamt:"),
@@ -960,6 +957,8 @@ void TwwVorgangsHauptFormular::Mail(bool dokument) {
         ausgabe = dienste_.mailausgabe(nummer, dateiname, mailordner_->path());
     if (!ausgabe.fehler.isEmpty())
         Fehler(ausgabe.fehler);
+    else if (!ausgabe.hinweis.isEmpty())
+        Information(ausgabe.hinweis);
     const bool informell = Frage(QStringLiteral("Soll die Mail förmlich sein?")) != mrJa;
     const int j = vorgaenge_.IndexVon(nummer);
     if (j < 0)
@@ -974,6 +973,7 @@ void TwwVorgangsHauptFormular::Mail(bool dokument) {
                                              : QString());
     auto* formular = new TwwMailformular(
         Fensterliste(), *dienste_.mailkonto, mail, ausgabe.pdf,
+        ausgabe.xml.isEmpty() ? QStringList{} : QStringList{ausgabe.xml},
         [this, nummer, dokument](const QString& an) {
             const int k = vorgaenge_.IndexVon(nummer);
             if (k < 0)

@@ -41,11 +41,15 @@ struct TVorgangsDienste {
     // A text template by name ("Mailsignatur"); empty when there is none.
     std::function<QString(const QString& name)> vorlagentext;
     // The document as plain text and as PDF written into `ordner` (named after its
-    // `Dateiname`), for the mail; `fehler` says why not.
+    // `Dateiname`), for the mail, with an invoice's electronic invoice beside it where
+    // the tenant sends them; `fehler` says why there is no PDF, `hinweis` why the
+    // electronic invoice stays out.
     struct TAusgabe {
         QString text;
         QString pdf;
         QString fehler;
+        QString xml;
+        QString hinweis;
     };
     std::function<TAusgabe(std::int32_t vorgang, const QString& dateiname, const QString& ordner)>
         mailausgabe;

@@ -68,6 +68,11 @@ TMailformular::TMailformular(TFensterliste& fensterliste, TMailKonto konto, TDat
     scDurchsuchen->setObjectName(QStringLiteral("scDurchsuchen"));
     anlagezeile->addWidget(scDurchsuchen);
     Felder()->addRow(lbAnlage, anlagezeile);
+    auto [weitere, lbWeitere] = zeile("edWeitereAnlagen", QStringLiteral("Weitere Anlagen:"));
+    edWeitereAnlagen = weitere;
+    edWeitereAnlagen->setReadOnly(true);
+    Felder()->addRow(lbWeitere, edWeitereAnlagen);
+    Felder()->setRowVisible(edWeitereAnlagen, false);
     if (dateiWaehlen_)
         connect(scDurchsuchen, &QPushButton::clicked, this, Gesichert([this] { AnlageWaehlen(); }));
     else
@@ -87,7 +92,8 @@ TMailformular::TMailformular(TFensterliste& fensterliste, TMailKonto konto, TDat
     QWidget::setTabOrder(edBCC, edBetreff);
     QWidget::setTabOrder(edBetreff, edAnlage);
     QWidget::setTabOrder(edAnlage, scDurchsuchen);
-    QWidget::setTabOrder(scDurchsuchen, meBemerkung);
+    QWidget::setTabOrder(scDurchsuchen, edWeitereAnlagen);
+    QWidget::setTabOrder(edWeitereAnlagen, meBemerkung);
     QWidget::setTabOrder(meBemerkung, scOk);
     QWidget::setTabOrder(scOk, scAbbrechen);
 
@@ -117,6 +123,12 @@ void TMailformular::AnlageSetzen(const QString& pfad) {
     edAnlage->setText(pfad);
 }
 
+void TMailformular::WeitereAnlagenSetzen(const QStringList& pfade) {
+    weitereAnlagen_ = pfade;
+    edWeitereAnlagen->setText(pfade.join(QStringLiteral("; ")));
+    Felder()->setRowVisible(edWeitereAnlagen, !pfade.isEmpty());
+}
+
 void TMailformular::AnlageWaehlen() {
     const std::optional<QString> pfad = dateiWaehlen_(this);
     if (!pfad)
@@ -135,6 +147,7 @@ bool TMailformular::Versenden() {
     nachricht.Betreff = edBetreff->text();
     if (!edAnlage->text().isEmpty())
         nachricht.Anlage = edAnlage->text();
+    nachricht.WeitereAnlagen = weitereAnlagen_;
     nachricht.Nachrichtentext = meBemerkung->Text();
 
     TVersandergebnis ergebnis;

@@ -32,6 +32,7 @@ public:
     QLineEdit* edBCC = nullptr;
     QLineEdit* edBetreff = nullptr;
     QLineEdit* edAnlage = nullptr;
+    QLineEdit* edWeitereAnlagen = nullptr; // shown only when there are any
     QPushButton* scDurchsuchen = nullptr;
     // Off; a subclass starts it to fill the window 100 ms after it is shown.
     QTimer* tiStart = nullptr;
@@ -41,6 +42,9 @@ public:
     void BetreffSetzen(const QString& betreff);
     // The file to attach (full path); the field itself is read-only.
     void AnlageSetzen(const QString& pfad);
+    // Files that go with it (a document's electronic invoice beside its PDF); shown
+    // read-only, not chosen by the user.
+    void WeitereAnlagenSetzen(const QStringList& pfade);
 
     // Sends what the window holds; true when the server took the mail (then
     // "s_MailWeg" has played). Otherwise the reason has been shown, the focus is on
@@ -62,4 +66,5 @@ private:
 
     TMailKonto konto_;
     TDateiWahl dateiWaehlen_;
+    QStringList weitereAnlagen_;
 };

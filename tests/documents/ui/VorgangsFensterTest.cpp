@@ -9,7 +9,10 @@
 #include "customers/Adressen.h"
 #include "customers/ui/AdressenHauptFormular.h"
 #include "documents/Artikel.h"
+#include "documents/Belegdaten.h"
 #include "documents/Belegerstellung.h"
+#include "documents/Briefbogen.h"
+#include "documents/Mailanlagen.h"
 #include "documents/Positionen.h"
 #include "documents/ui/BelegMailformular.h"
 #include "documents/ui/VorgangsHauptFormular.h"
@@ -25,12 +28,15 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
+#include <QRegularExpression>
 #include <QTest>
 #include <QTimer>
 #include <QTreeView>
@@ -403,7 +409,8 @@ TEST_F(Vorgangsfenster, VorgangPerMailMitPdf) {
         QFile f(geschrieben);
         EXPECT_TRUE(f.open(QIODevice::WriteOnly));
         f.write(pdf);
-        return TVorgangsDienste::TAusgabe{QStringLiteral("RECHNUNG ALS TEXT"), geschrieben, {}};
+        return TVorgangsDienste::TAusgabe{
+            QStringLiteral("RECHNUNG ALS TEXT"), geschrieben, {}, {}, {}};
     };
     {
         TAdressen a(m.umgebung, [] { return true; });
@@ -466,6 +473,106 @@ TEST_F(Vorgangsfenster, VorgangPerMailMitPdf) {
     ASSERT_GE(p.Anzahl(), 1);
     EXPECT_EQ(p.Eintrag(p.LetzterIndex()).Ereignis,
               static_cast<std::uint8_t>(TProtokollEreignis::Mail));
+}
+
+// The PDF with the moment it was made and its file identifier blanked: two runs of
+// the same letter differ in nothing else.
+static QByteArray ohneZeitstempel(QByteArray pdf) {
+    static const QRegularExpression zeit(QStringLiteral(R"(/(CreationDate|ModDate) \(D:[^)]*\))"));
+    static const QRegularExpression id(QStringLiteral(R"(/ID \[<[0-9A-Fa-f]*> ?<[0-9A-Fa-f]*>\])"));
+    QString t = QString::fromLatin1(pdf);
+    t.replace(zeit, QStringLiteral("/\\1 ()")).replace(id, QStringLiteral("/ID []"));
+    return t.toLatin1();
+}
+
+// An invoice by mail where the tenant sends electronic invoices: the PDF and the XML
+// arrive as the attachments, byte for byte what `tavrion-admin pdf` and `erechnung`
+// write for the same invoice (the PDF but for the moment it was made).
+TEST_F(Vorgangsfenster, RechnungsmailMitERechnungWieTavrionAdmin) {
+    const QString wurzel = QFileInfo(QDir(m.daten).absolutePath()).absolutePath();
+    const QString stf = m.wurzel.filePath(QStringLiteral("fehlt.stf"));
+    {
+        QFile ini(wurzel + QStringLiteral("/mandant.ini"));
+        ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+        ini.write("[Mandant]\r\nName=Sehhilfe Nord\r\n"
+                  "[Firma]\r\nName=Sehhilfe Nord GmbH\r\nStrasse=Hafenstrasse 1\r\nPlz=24103\r\n"
+                  "Ort=Kiel\r\nSteuernummer=15/123/45678\r\nKontakt=Anna Ahrens\r\n"
+                  "Telefon=0431 123456\r\nEmail=info@sehhilfe-nord.invalid\r\n"
+                  "[Banken]\r\nBank0IBAN=DE02120300000000202051\r\n"
+                  "[EMailSenden]\r\nERechnungAnhaengen=1\r\n");
+    }
+    const TFesteinstellungen einstellungen(stf, wurzel);
+    ASSERT_TRUE(einstellungen.MailSenden.ERechnungAnhaengen);
+    const TBriefbogen bogen = BriefbogenLaden(einstellungen, wurzel);
+    {
+        TAdressen a(m.umgebung, [] { return true; });
+        a.Laden(true);
+        TAdresse& k = a.Eintrag(0);
+        k.EmailD.setzen(QStringLiteral("albers@kunde-test.de"));
+        k.Strasse.setzen(QStringLiteral("Lindenallee 4"));
+        k.Plz.setzen(QStringLiteral("24103"));
+        k.Ort.setzen(QStringLiteral("Kiel"));
+        ASSERT_TRUE(a.Speichern(0));
+    }
+    TSmtpTestserver server(TSmtpTestserver::Optionen{
+        TSmtpTestserver::Tls::StartTls, QStringLiteral("tavrion"), QStringLiteral("abgelehnt")});
+    d.mailkonto = server.konto();
+    // As the program wires it: the document's data, then the one function for the files.
+    d.mailausgabe = [&](std::int32_t nummer, const QString& name, const QString& ordner) {
+        const std::optional<TBelegdaten> daten = BelegdatenLaden(m.umgebung, nummer);
+        EXPECT_TRUE(daten.has_value());
+        const TMailanlagen a = MailanlagenSchreiben(*daten, bogen, ordner, name,
+                                                    einstellungen.MailSenden.ERechnungAnhaengen);
+        return TVorgangsDienste::TAusgabe{a.text, a.pdf, a.fehler, a.xml, a.hinweis};
+    };
+    const std::int32_t r = beleg(TVorgangsart::Rechnung, 2, 3);
+    const QString belegnummer = inDatei(r).Vorgangsnummer.text();
+    oeffnen();
+    waehlen(r);
+    antworten.antworten(mrJa);
+    taste(Qt::Key_M, Qt::ControlModifier);
+    TwwMailformular* f = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            f = dynamic_cast<TwwMailformular*>(fenster.Aktives());
+            return f && !f->edBetreff->text().isEmpty();
+        },
+        3000));
+    EXPECT_TRUE(f->edWeitereAnlagen->isVisible());
+    EXPECT_TRUE(f->edWeitereAnlagen->text().endsWith(QStringLiteral(".xml")))
+        << f->edWeitereAnlagen->text().toStdString();
+    EXPECT_EQ(ZugaenglichkeitPruefen(f).join('\n').toStdString(), "");
+    const QString xmlDatei = f->edWeitereAnlagen->text();
+    f->scVersendenClick();
+    listeBereit();
+    antworten.leeren();
+    EXPECT_FALSE(QFile::exists(xmlDatei));
+
+    const QList<TEmpfangeneMail> mails = server.mails();
+    ASSERT_EQ(mails.size(), 1);
+    const QJsonArray anlagen = mails[0].info.value("anlagen").toArray();
+    ASSERT_EQ(anlagen.size(), 2)
+        << QString::fromUtf8(QJsonDocument(mails[0].info).toJson()).toStdString();
+    const auto anlage = [&](int k) {
+        return QByteArray::fromBase64(anlagen[k].toObject().value("daten").toString().toLatin1());
+    };
+
+    const QString pdf = m.wurzel.filePath(QStringLiteral("admin.pdf"));
+    const QString xml = m.wurzel.filePath(QStringLiteral("admin.xml"));
+    QString fehler;
+    ASSERT_EQ(
+        AdminStarten({"pdf", m.daten, belegnummer, "-o", pdf, "--stf", stf}, nullptr, &fehler), 0)
+        << fehler.toStdString();
+    ASSERT_EQ(AdminStarten({"erechnung", m.daten, belegnummer, "-o", xml, "--stf", stf}, nullptr,
+                           &fehler),
+              0)
+        << fehler.toStdString();
+    QFile p(pdf), x(xml);
+    ASSERT_TRUE(p.open(QIODevice::ReadOnly) && x.open(QIODevice::ReadOnly));
+    const QByteArray adminPdf = p.readAll();
+    ASSERT_TRUE(adminPdf.startsWith("%PDF-"));
+    EXPECT_TRUE(ohneZeitstempel(anlage(0)) == ohneZeitstempel(adminPdf));
+    EXPECT_EQ(anlage(1).toStdString(), x.readAll().toStdString());
 }
 
 // "Stapeldruck für Buchhaltung": every delivered invoice and cancellation of the selected
