@@ -79,6 +79,8 @@ TMSDatumCombo* TwwVorgangseigenschaftenFormular::datum(QWidget* seite, const QSt
                                                        const char* name, const char* wochentagName,
                                                        QLabel*& wochentag) {
     auto* z = new QWidget(seite);
+    // As high as the date box: the row must not take the page's spare height.
+    z->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     auto* hl = new QHBoxLayout(z);
     hl->setContentsMargins(0, 0, 0, 0);
     auto* dc = new TMSDatumCombo(z);
@@ -194,12 +196,14 @@ TwwVorgangseigenschaftenFormular::TwwVorgangseigenschaftenFormular(
     meTextfeld1->setText(ErsterTeil(text));
     BemerkungSetzen(ZweiterTeil(text));
 
+    // A date goes with its row, the weekday beside it included.
     if (v.Art == TVorgangsart::Angebot)
-        Ausblenden({dcLiefertermin});
+        Ausblenden({dcLiefertermin, dcLiefertermin->parentWidget()});
     else if (v.Art == TVorgangsart::Proforma)
-        Ausblenden({edSkontoTage, edSkontoProzent, dcBindefrist, cbLieferzeit});
+        Ausblenden({edSkontoTage, edSkontoProzent, dcBindefrist, dcBindefrist->parentWidget(),
+                    cbLieferzeit});
     else
-        Ausblenden({dcBindefrist, cbLieferzeit});
+        Ausblenden({dcBindefrist, dcBindefrist->parentWidget(), cbLieferzeit});
     KopfzeileSetzen(v.Zeitstempel, bearbeiterName);
 
     if (v.Status > TVorgangsstatus::Gedruckt) {

@@ -109,6 +109,7 @@ TEST_F(Vorgangsformular, NeuesAngebotBrauchtLieferzeitUndBekommtVorgaben) {
     EXPECT_EQ(formular->dcBindefrist->Datum(), Heute.addDays(90));
     // A quote has no delivery date, but a binding period and a delivery time.
     EXPECT_TRUE(formular->dcLiefertermin->isHidden());
+    EXPECT_FALSE(formular->lbWochentag2->isVisible());
     EXPECT_FALSE(formular->dcBindefrist->isHidden());
     EXPECT_TRUE(ZugaenglichkeitPruefen(formular).isEmpty())
         << ZugaenglichkeitPruefen(formular).join('\n').toStdString();
@@ -129,6 +130,7 @@ TEST_F(Vorgangsformular, PruefungenInIhrerReihenfolge) {
     // A pro-forma invoice or an invoice hides what it does not print.
     EXPECT_TRUE(formular->cbLieferzeit->isHidden());
     EXPECT_TRUE(formular->dcBindefrist->isHidden());
+    EXPECT_FALSE(formular->lbWochentag3->isVisible()); // its weekday goes with it
     EXPECT_FALSE(formular->edSkontoTage->isHidden());
     const struct {
         QWidget* feld;
