@@ -9,6 +9,7 @@
 #include "customers/ui/AdressenMailformular.h"
 #include "customers/ui/AdresseneigenschaftenFormular.h"
 #include "hilfe/TestHilfe.h"
+#include "hilfe/ui/Fensterbedienung.h"
 #include "hilfe/ui/Tasten.h"
 #include "hilfe/ui/Zugaenglichkeit.h"
 #include "shell/Anwender.h"
@@ -61,7 +62,16 @@ TEST(Briefanrede, AusAnredeTitelUndKontaktperson) {
               (std::pair<QString, QString>{"Blindenverband", ""}));
 }
 
-struct Adressfenster : ::testing::Test {
+struct Adressfenster : ::testing::Test,
+                       TFensterbedienung<Adressfenster, TAdresseneigenschaftenFormular> {
+    // The first two columns: the marks and the search term.
+    QStringList zeilen() {
+        QStringList l;
+        for (int z = 0; z < liste->Zeilenzahl(); ++z)
+            l << liste->Modell().index(z, 0).data().toString() + QLatin1Char('|') +
+                     liste->Modell().index(z, 1).data().toString();
+        return l;
+    }
     TTestMandant m;
     TKlangProtokoll klang;
     TAntwortVorrat antworten;
@@ -116,21 +126,6 @@ struct Adressfenster : ::testing::Test {
         a.Merkmale = merkmale;
         ASSERT_TRUE(andere.Speichern(andere.LetzterIndex()));
     }
-    void taste(Qt::Key k, Qt::KeyboardModifiers mod = Qt::NoModifier) {
-        ASSERT_NE(QApplication::focusWidget(), nullptr);
-        QTest::keyClick(QApplication::focusWidget(), k, mod);
-    }
-    TAdresseneigenschaftenFormular* formular() const {
-        return dynamic_cast<TAdresseneigenschaftenFormular*>(fenster.Aktives());
-    }
-    bool formularBereit() const {
-        return QTest::qWaitFor(
-            [&] {
-                return formular() && QApplication::focusWidget() &&
-                       QApplication::focusWidget()->window() == formular();
-            },
-            3000);
-    }
     void zurueck() {
         ASSERT_TRUE(QTest::qWaitFor(
             [&] {
@@ -139,13 +134,6 @@ struct Adressfenster : ::testing::Test {
             },
             3000));
         QTest::qWait(50);
-    }
-    QStringList zeilen() {
-        QStringList l;
-        for (int z = 0; z < liste->Zeilenzahl(); ++z)
-            l << liste->Modell().index(z, 0).data().toString() + QLatin1Char('|') +
-                     liste->Modell().index(z, 1).data().toString();
-        return l;
     }
     TAdresse inDatei(std::int32_t nummer) {
         TAdressen alle(m.umgebung, {});

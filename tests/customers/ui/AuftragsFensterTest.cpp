@@ -10,6 +10,7 @@
 #include "customers/ui/AuftraegeHauptFormular.h"
 #include "customers/ui/AuftragseigenschaftenFormular.h"
 #include "hilfe/TestHilfe.h"
+#include "hilfe/ui/Fensterbedienung.h"
 #include "hilfe/ui/Tasten.h"
 #include "hilfe/ui/Zugaenglichkeit.h"
 #include "shell/Anwender.h"
@@ -42,7 +43,8 @@ const QDateTime Jetzt(QDate(2026, 12, 15), QTime(9, 30));
 
 } // namespace
 
-struct Auftragsfenster : ::testing::Test {
+struct Auftragsfenster : ::testing::Test,
+                         TFensterbedienung<Auftragsfenster, TAuftragseigenschaftenFormular> {
     TTestMandant m;
     TKlangProtokoll klang;
     TAntwortVorrat antworten;
@@ -90,15 +92,6 @@ struct Auftragsfenster : ::testing::Test {
         ASSERT_TRUE(liste->FensterOeffnen(true));
         listeBereit();
     }
-    void listeBereit() {
-        ASSERT_TRUE(QTest::qWaitFor(
-            [&] {
-                return fenster.Aktives() == liste && !liste->Fortsetzung &&
-                       QApplication::focusWidget() == liste->liEintraege;
-            },
-            3000));
-        QTest::qWait(50);
-    }
     void TearDown() override {
         EXPECT_EQ(antworten.offen(), QString());
         while (fenster.Anzahl() > 1)
@@ -130,39 +123,6 @@ struct Auftragsfenster : ::testing::Test {
         a.Zeitstempel = 46000.25;
         a.Bearbeiter = 2; // a save by this user would show as 1
         ASSERT_TRUE(andere.Speichern(andere.LetzterIndex()));
-    }
-    void taste(Qt::Key k, Qt::KeyboardModifiers mod = Qt::NoModifier) {
-        ASSERT_NE(QApplication::focusWidget(), nullptr);
-        QTest::keyClick(QApplication::focusWidget(), k, mod);
-    }
-    TAuftragseigenschaftenFormular* formular() const {
-        return dynamic_cast<TAuftragseigenschaftenFormular*>(fenster.Aktives());
-    }
-    bool formularBereit() const {
-        return QTest::qWaitFor(
-            [&] {
-                return formular() && QApplication::focusWidget() &&
-                       QApplication::focusWidget()->window() == formular();
-            },
-            3000);
-    }
-    void speichern() {
-        const qsizetype vorher = antworten.gezeigt().size();
-        taste(Qt::Key_S, Qt::AltModifier);
-        // The button clicks a moment later; either a message or the list comes back.
-        ASSERT_TRUE(QTest::qWaitFor(
-            [&] { return antworten.gezeigt().size() > vorher || fenster.Aktives() == liste; },
-            3000));
-    }
-    QStringList zeilen() {
-        QStringList l;
-        for (int z = 0; z < liste->Zeilenzahl(); ++z) {
-            QStringList spalten;
-            for (int s = 0; s < liste->Modell().columnCount(); ++s)
-                spalten << liste->Modell().index(z, s).data().toString();
-            l << spalten.join(QLatin1Char('|'));
-        }
-        return l;
     }
     TAuftrag inDatei(std::int32_t nummer) {
         TAuftraege alle(m.umgebung, {});

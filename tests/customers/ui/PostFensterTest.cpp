@@ -13,6 +13,7 @@
 #include "customers/ui/PostMailFormular.h"
 #include "customers/ui/PosteigenschaftenFormular.h"
 #include "hilfe/TestHilfe.h"
+#include "hilfe/ui/Fensterbedienung.h"
 #include "hilfe/ui/Tasten.h"
 #include "hilfe/ui/Zugaenglichkeit.h"
 #include "mail/SmtpTestserver.h"
@@ -56,7 +57,7 @@ QString pdfText(const QString& datei) {
 
 } // namespace
 
-struct Postfenster : ::testing::Test {
+struct Postfenster : ::testing::Test, TFensterbedienung<Postfenster, TPosteigenschaftenFormular> {
     TTestMandant m;
     TKlangProtokoll klang;
     TAntwortVorrat antworten;
@@ -119,15 +120,6 @@ struct Postfenster : ::testing::Test {
         ASSERT_TRUE(liste->FensterOeffnen(true));
         listeBereit();
     }
-    void listeBereit() {
-        ASSERT_TRUE(QTest::qWaitFor(
-            [&] {
-                return fenster.Aktives() == liste && !liste->Fortsetzung &&
-                       QApplication::focusWidget() == liste->liEintraege;
-            },
-            3000));
-        QTest::qWait(50);
-    }
     void TearDown() override {
         EXPECT_EQ(antworten.offen(), QString());
         while (fenster.Anzahl() > 1)
@@ -161,38 +153,6 @@ struct Postfenster : ::testing::Test {
         s.Zeitstempel = 46000.25;
         s.Bearbeiter = 2;
         ASSERT_TRUE(andere.Speichern(andere.LetzterIndex()));
-    }
-    void taste(Qt::Key k, Qt::KeyboardModifiers mod = Qt::NoModifier) {
-        ASSERT_NE(QApplication::focusWidget(), nullptr);
-        QTest::keyClick(QApplication::focusWidget(), k, mod);
-    }
-    TPosteigenschaftenFormular* formular() const {
-        return dynamic_cast<TPosteigenschaftenFormular*>(fenster.Aktives());
-    }
-    bool formularBereit() const {
-        return QTest::qWaitFor(
-            [&] {
-                return formular() && QApplication::focusWidget() &&
-                       QApplication::focusWidget()->window() == formular();
-            },
-            3000);
-    }
-    void speichern() {
-        const qsizetype vorher = antworten.gezeigt().size();
-        taste(Qt::Key_S, Qt::AltModifier);
-        ASSERT_TRUE(QTest::qWaitFor(
-            [&] { return antworten.gezeigt().size() > vorher || fenster.Aktives() == liste; },
-            3000));
-    }
-    QStringList zeilen() {
-        QStringList l;
-        for (int z = 0; z < liste->Zeilenzahl(); ++z) {
-            QStringList spalten;
-            for (int s = 0; s < liste->Modell().columnCount(); ++s)
-                spalten << liste->Modell().index(z, s).data().toString();
-            l << spalten.join(QLatin1Char('|'));
-        }
-        return l;
     }
     TSendung inDatei(std::int32_t nummer) {
         TSendungen alle(m.umgebung, {});

@@ -9,6 +9,7 @@
 #include "customers/ui/RechnungenHauptFormular.h"
 #include "customers/ui/RechnungseigenschaftenFormular.h"
 #include "hilfe/TestHilfe.h"
+#include "hilfe/ui/Fensterbedienung.h"
 #include "hilfe/ui/Tasten.h"
 #include "hilfe/ui/Zugaenglichkeit.h"
 #include "notes/Notizen.h"
@@ -40,7 +41,8 @@ const QDate Heute = Jetzt.date();
 
 } // namespace
 
-struct Rechnungsfenster : ::testing::Test {
+struct Rechnungsfenster : ::testing::Test,
+                          TFensterbedienung<Rechnungsfenster, TRechnungseigenschaftenFormular> {
     TTestMandant m;
     TKlangProtokoll klang;
     TAntwortVorrat antworten;
@@ -102,40 +104,6 @@ struct Rechnungsfenster : ::testing::Test {
         if (*bemerkung)
             andere.TextSetzen(andere.LetzterIndex(), QString::fromUtf8(bemerkung));
         ASSERT_TRUE(andere.Speichern(andere.LetzterIndex()));
-    }
-    void taste(Qt::Key k, Qt::KeyboardModifiers mod = Qt::NoModifier) {
-        ASSERT_NE(QApplication::focusWidget(), nullptr);
-        QTest::keyClick(QApplication::focusWidget(), k, mod);
-    }
-    TRechnungseigenschaftenFormular* formular() const {
-        return dynamic_cast<TRechnungseigenschaftenFormular*>(fenster.Aktives());
-    }
-    bool formularBereit() const {
-        return QTest::qWaitFor(
-            [&] {
-                return formular() && QApplication::focusWidget() &&
-                       QApplication::focusWidget()->window() == formular();
-            },
-            3000);
-    }
-    void zurueck() {
-        ASSERT_TRUE(QTest::qWaitFor(
-            [&] {
-                return fenster.Aktives() == liste && !liste->Fortsetzung &&
-                       QApplication::focusWidget() == liste->liEintraege;
-            },
-            3000));
-        QTest::qWait(50);
-    }
-    QStringList zeilen() {
-        QStringList l;
-        for (int z = 0; z < liste->Zeilenzahl(); ++z) {
-            QStringList zellen;
-            for (int s = 0; s < liste->Modell().columnCount(); ++s)
-                zellen << liste->Modell().index(z, s).data().toString();
-            l << zellen.join(QLatin1Char('|'));
-        }
-        return l;
     }
     TRechnung inDatei(std::int32_t nummer) {
         TRechnungen alle(m.umgebung, {});
@@ -325,7 +293,7 @@ TEST_F(Rechnungsfenster, NeueRechnungAusVorschlag) {
     Tippen(f->edBetrag, QStringLiteral("49,90"));
     f->cbStatus->setCurrentIndex(TRechnungStatus::Wartestatus);
     taste(Qt::Key_S, Qt::AltModifier);
-    zurueck();
+    listeBereit();
 
     const TRechnung r = inDatei(2);
     EXPECT_EQ(r.Empfaenger.text(), QStringLiteral("Optik Berg"));
@@ -342,7 +310,7 @@ TEST_F(Rechnungsfenster, NeueRechnungAusVorschlag) {
     EXPECT_EQ(formular()->windowTitle(), QStringLiteral("Rechnung ändern..."));
     formular()->cbStatus->setCurrentIndex(TRechnungStatus::WirdAbgebucht);
     taste(Qt::Key_S, Qt::AltModifier);
-    zurueck();
+    listeBereit();
     EXPECT_EQ(textInDatei(2), QStringLiteral("Angewiesen am 16.12.2026, um 09:30 Uhr\r\n"
                                              " 16.12.2026, um 09:30 Uhr"));
 }
@@ -365,7 +333,7 @@ TEST_F(Rechnungsfenster, GehaltOhneDaten) {
     Tippen(f->edRechnungsnummer, QStringLiteral("Dezember"));
     f->edBetrag->setText(QStringLiteral("2.100,00"));
     taste(Qt::Key_S, Qt::AltModifier);
-    zurueck();
+    listeBereit();
     const TRechnung r = inDatei(1);
     EXPECT_EQ(r.Art, TRechnungArt::Gehalt);
     EXPECT_EQ(r.Betrag, 2100.0F);
@@ -433,7 +401,7 @@ TEST_F(Rechnungsfenster, PruefungenDesFormulars) {
     // Cancelled: no new bill in the list; its locked record stays in the file until the
     // next reorganisation.
     taste(Qt::Key_Escape);
-    zurueck();
+    listeBereit();
     EXPECT_EQ(liste->Zeilenzahl(), 1);
     EXPECT_EQ(m.lesen(QStringLiteral("Rechnungen_007.dat")).size(), 360);
 }
@@ -451,7 +419,7 @@ TEST_F(Rechnungsfenster, Kopieren) {
     EXPECT_EQ(f->edTage->text(), QStringLiteral("17"));
     f->edRechnungsnummer->setText(QStringLiteral("R-2"));
     taste(Qt::Key_S, Qt::AltModifier);
-    zurueck();
+    listeBereit();
     const TRechnung r = inDatei(2);
     EXPECT_EQ(r.Empfaenger.text(), QStringLiteral("Optik Berg"));
     EXPECT_EQ(r.Rechnungsnummer.text(), QStringLiteral("R-2"));

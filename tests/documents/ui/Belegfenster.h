@@ -7,6 +7,7 @@
 #include "access/KlangProtokoll.h"
 #include "documents/Artikel.h"
 #include "hilfe/TestHilfe.h"
+#include "hilfe/ui/Fensterbedienung.h"
 #include "shell/Anwender.h"
 #include "shell/ui/Fensterliste.h"
 #include "shell/ui/Grundformular.h"
@@ -108,32 +109,14 @@ struct Belegfenster : ::testing::Test {
     }
 
     void taste(Qt::Key k, Qt::KeyboardModifiers mod = Qt::NoModifier) {
-        ASSERT_NE(QApplication::focusWidget(), nullptr);
-        QTest::keyClick(QApplication::focusWidget(), k, mod);
+        Fensterbedienung::Taste(k, mod);
     }
     // Alt+S presses "&Speichern" through its animated click.
     void speichern() { taste(Qt::Key_S, Qt::AltModifier); }
-    template <class F> F* aktiv() const { return dynamic_cast<F*>(fenster.Aktives()); }
-    // The window of class F is on screen and has the keyboard focus.
-    template <class F> bool bereit() const {
-        return QTest::qWaitFor(
-            [&] {
-                QWidget* w = aktiv<F>();
-                return w && QApplication::focusWidget() &&
-                       QApplication::focusWidget()->window() == w;
-            },
-            3000);
-    }
-    // Back in the list window after its child closed and its continuation ran.
+    template <class F> F* aktiv() const { return Fensterbedienung::Aktiv<F>(fenster); }
+    template <class F> bool bereit() const { return Fensterbedienung::Bereit<F>(fenster); }
     bool zurueckIn(TbListenFormular* liste) const {
-        const bool ok = QTest::qWaitFor(
-            [&] {
-                return fenster.Aktives() == liste && !liste->Fortsetzung &&
-                       QApplication::focusWidget() == liste->liEintraege;
-            },
-            3000);
-        QTest::qWait(50);
-        return ok;
+        return Fensterbedienung::ZurueckIn(fenster, liste);
     }
     // The focus is in `feld` (for a combo box: in its line).
     static bool fokusIn(QWidget* feld) {
@@ -143,16 +126,7 @@ struct Belegfenster : ::testing::Test {
     bool meldung() const {
         return QTest::qWaitFor([&] { return !antworten.gezeigt().isEmpty(); }, 2000);
     }
-    static QStringList zeilen(TbListenFormular* liste) {
-        QStringList l;
-        for (int z = 0; z < liste->Zeilenzahl(); ++z) {
-            QStringList zellen;
-            for (int s = 0; s < liste->Modell().columnCount(); ++s)
-                zellen << liste->Modell().index(z, s).data().toString();
-            l << zellen.join(QLatin1Char('|'));
-        }
-        return l;
-    }
+    static QStringList zeilen(TbListenFormular* liste) { return Fensterbedienung::Zeilen(liste); }
 };
 
 inline QString Ungueltig(const QString& eingabe, const char* feld) {

@@ -17,6 +17,7 @@
 #include "documents/ui/BelegMailformular.h"
 #include "documents/ui/VorgangsHauptFormular.h"
 #include "hilfe/TestHilfe.h"
+#include "hilfe/ui/Fensterbedienung.h"
 #include "hilfe/ui/Tasten.h"
 #include "hilfe/ui/Zugaenglichkeit.h"
 #include "mail/SmtpTestserver.h"
@@ -31,6 +32,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHashFunctions>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QLineEdit>
@@ -56,7 +58,8 @@ const QDateTime Jetzt(QDate(2026, 12, 16), QTime(9, 30));
 
 } // namespace
 
-struct Vorgangsfenster : ::testing::Test {
+struct Vorgangsfenster : ::testing::Test,
+                         TFensterbedienung<Vorgangsfenster, TwwVorgangseigenschaftenFormular> {
     TTestMandant m;
     TKlangProtokoll klang;
     TAntwortVorrat antworten;
@@ -148,19 +151,6 @@ struct Vorgangsfenster : ::testing::Test {
         ASSERT_TRUE(liste->FensterOeffnen(true));
         listeBereit();
     }
-    void listeBereit() {
-        ASSERT_TRUE(QTest::qWaitFor(
-            [&] {
-                return fenster.Aktives() == liste && !liste->Fortsetzung &&
-                       QApplication::focusWidget() == liste->liEintraege;
-            },
-            3000));
-        QTest::qWait(50);
-    }
-    void taste(Qt::Key k, Qt::KeyboardModifiers mod = Qt::NoModifier) {
-        ASSERT_NE(QApplication::focusWidget(), nullptr);
-        QTest::keyClick(QApplication::focusWidget(), k, mod);
-    }
     void zeile(int z) {
         liste->NummerWaehlen(liste->Modell().Nummer(z));
         QTest::qWait(20);
@@ -168,34 +158,6 @@ struct Vorgangsfenster : ::testing::Test {
     void waehlen(std::int32_t nummer) {
         ASSERT_TRUE(liste->NummerWaehlen(nummer));
         QTest::qWait(20);
-    }
-    TwwVorgangseigenschaftenFormular* formular() const {
-        return dynamic_cast<TwwVorgangseigenschaftenFormular*>(fenster.Aktives());
-    }
-    bool formularBereit() const {
-        return QTest::qWaitFor(
-            [&] {
-                return formular() && QApplication::focusWidget() &&
-                       QApplication::focusWidget()->window() == formular();
-            },
-            3000);
-    }
-    void speichern() {
-        const qsizetype vorher = antworten.gezeigt().size();
-        taste(Qt::Key_S, Qt::AltModifier);
-        ASSERT_TRUE(QTest::qWaitFor(
-            [&] { return antworten.gezeigt().size() > vorher || fenster.Aktives() == liste; },
-            3000));
-    }
-    QStringList zeilen() {
-        QStringList l;
-        for (int z = 0; z < liste->Zeilenzahl(); ++z) {
-            QStringList spalten;
-            for (int s = 0; s < liste->Modell().columnCount(); ++s)
-                spalten << liste->Modell().index(z, s).data().toString();
-            l << spalten.join(QLatin1Char('|'));
-        }
-        return l;
     }
     VorgangSatz inDatei(std::int32_t nummer) {
         return vorgaenge->AusDatei(nummer).value_or(VorgangSatz{});
@@ -476,7 +438,8 @@ TEST_F(Vorgangsfenster, VorgangPerMailMitPdf) {
 }
 
 // The PDF with the moment it was made and its file identifier blanked: two runs of
-// the same letter differ in nothing else.
+// the same letter with the same hash seed differ in nothing else. (Qt writes a PDF's
+// fonts in the order of a hash, and every process draws its own seed.)
 static QByteArray ohneZeitstempel(QByteArray pdf) {
     static const QRegularExpression zeit(QStringLiteral(R"(/(CreationDate|ModDate) \(D:[^)]*\))"));
     static const QRegularExpression id(QStringLiteral(R"(/ID \[<[0-9A-Fa-f]*> ?<[0-9A-Fa-f]*>\])"));
@@ -489,6 +452,10 @@ static QByteArray ohneZeitstempel(QByteArray pdf) {
 // arrive as the attachments, byte for byte what `tavrion-admin pdf` and `erechnung`
 // write for the same invoice (the PDF but for the moment it was made).
 TEST_F(Vorgangsfenster, RechnungsmailMitERechnungWieTavrionAdmin) {
+    QHashSeed::setDeterministicGlobalSeed();
+    struct Zurueck {
+        ~Zurueck() { QHashSeed::resetRandomGlobalSeed(); }
+    } zurueck;
     const QString wurzel = QFileInfo(QDir(m.daten).absolutePath()).absolutePath();
     const QString stf = m.wurzel.filePath(QStringLiteral("fehlt.stf"));
     {
@@ -560,8 +527,9 @@ TEST_F(Vorgangsfenster, RechnungsmailMitERechnungWieTavrionAdmin) {
     const QString pdf = m.wurzel.filePath(QStringLiteral("admin.pdf"));
     const QString xml = m.wurzel.filePath(QStringLiteral("admin.xml"));
     QString fehler;
-    ASSERT_EQ(
-        AdminStarten({"pdf", m.daten, belegnummer, "-o", pdf, "--stf", stf}, nullptr, &fehler), 0)
+    ASSERT_EQ(AdminStarten({"pdf", m.daten, belegnummer, "-o", pdf, "--stf", stf}, nullptr, &fehler,
+                           {QStringLiteral("QT_HASH_SEED=0")}),
+              0)
         << fehler.toStdString();
     ASSERT_EQ(AdminStarten({"erechnung", m.daten, belegnummer, "-o", xml, "--stf", stf}, nullptr,
                            &fehler),

@@ -7,6 +7,7 @@
 #include "access/KlangProtokoll.h"
 #include "access/ui/MSMemo.h"
 #include "hilfe/TestHilfe.h"
+#include "hilfe/ui/Fensterbedienung.h"
 #include "hilfe/ui/Tasten.h"
 #include "hilfe/ui/Zugaenglichkeit.h"
 #include "notes/Notizen.h"
@@ -36,7 +37,9 @@ public:
     }
 };
 
-struct Notizfenster : ::testing::Test {
+struct Notizfenster : ::testing::Test,
+                      TFensterbedienung<Notizfenster, TNotizeigenschaftenFormular> {
+    void zurueck() const { listeBereit(80); }
     TTestMandant m;
     TKlangProtokoll klang;
     TAntwortVorrat antworten;
@@ -122,30 +125,6 @@ struct Notizfenster : ::testing::Test {
         n.Zeitstempel = 46371.4;
         andere.TextSetzen(andere.LetzterIndex(), text);
         ASSERT_TRUE(andere.Speichern(andere.LetzterIndex()));
-    }
-    void taste(Qt::Key k, Qt::KeyboardModifiers mod = Qt::NoModifier) {
-        ASSERT_NE(QApplication::focusWidget(), nullptr);
-        QTest::keyClick(QApplication::focusWidget(), k, mod);
-    }
-    TNotizeigenschaftenFormular* formular() const {
-        return dynamic_cast<TNotizeigenschaftenFormular*>(fenster.Aktives());
-    }
-    bool formularBereit() const {
-        return QTest::qWaitFor(
-            [&] {
-                return formular() && QApplication::focusWidget() &&
-                       QApplication::focusWidget()->window() == formular();
-            },
-            3000);
-    }
-    void zurueck() {
-        ASSERT_TRUE(QTest::qWaitFor(
-            [&] {
-                return fenster.Aktives() == liste && !liste->Fortsetzung &&
-                       QApplication::focusWidget() == liste->liEintraege;
-            },
-            3000));
-        QTest::qWait(80);
     }
     void speichern() {
         taste(Qt::Key_S, Qt::AltModifier);

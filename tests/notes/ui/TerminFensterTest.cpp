@@ -6,6 +6,7 @@
 #include "access/ui/MSDatumCombo.h"
 #include "access/ui/MSMemo.h"
 #include "hilfe/TestHilfe.h"
+#include "hilfe/ui/Fensterbedienung.h"
 #include "hilfe/ui/Tasten.h"
 #include "hilfe/ui/Zugaenglichkeit.h"
 #include "notes/Notizen.h"
@@ -57,7 +58,8 @@ QString meldung(const QString& eingabe, const QString& feld, const QString& erwa
 
 } // namespace
 
-struct Terminfenster : ::testing::Test {
+struct Terminfenster : ::testing::Test,
+                       TFensterbedienung<Terminfenster, TTermineigenschaftenFormular> {
     TTestMandant m;
     TKlangProtokoll klang;
     TAntwortVorrat antworten;
@@ -182,30 +184,6 @@ struct Terminfenster : ::testing::Test {
         EXPECT_TRUE(andere.Speichern(andere.LetzterIndex()));
         return nummer;
     }
-    void taste(Qt::Key k, Qt::KeyboardModifiers mod = Qt::NoModifier) {
-        ASSERT_NE(QApplication::focusWidget(), nullptr);
-        QTest::keyClick(QApplication::focusWidget(), k, mod);
-    }
-    TTermineigenschaftenFormular* formular() const {
-        return dynamic_cast<TTermineigenschaftenFormular*>(fenster.Aktives());
-    }
-    bool formularBereit() const {
-        return QTest::qWaitFor(
-            [&] {
-                return formular() && QApplication::focusWidget() &&
-                       QApplication::focusWidget()->window() == formular();
-            },
-            3000);
-    }
-    void zurueck() {
-        ASSERT_TRUE(QTest::qWaitFor(
-            [&] {
-                return fenster.Aktives() == liste && !liste->Fortsetzung &&
-                       QApplication::focusWidget() == liste->liEintraege;
-            },
-            3000));
-        QTest::qWait(50);
-    }
     // Types into a field of the form by keys, over what it held.
     void feld(QWidget* w, const QString& text) {
         w->setFocus(Qt::OtherFocusReason);
@@ -230,7 +208,7 @@ struct Terminfenster : ::testing::Test {
     }
     void speichern() {
         taste(Qt::Key_S, Qt::AltModifier);
-        zurueck();
+        listeBereit();
     }
     // Every visible appointment in the file, "Ersteller>HV Ref Betreff Beginn-Ende flags".
     std::vector<TerminSatz> datei(QStringList* texte = nullptr) {
@@ -248,16 +226,6 @@ struct Terminfenster : ::testing::Test {
         QStringList l;
         for (const TerminSatz& t : datei())
             l << QStringLiteral("%1:%2").arg(t.HV).arg(t.Betreff.text());
-        return l;
-    }
-    QStringList zeilen() {
-        QStringList l;
-        for (int z = 0; z < liste->Zeilenzahl(); ++z) {
-            QStringList spalten;
-            for (int s = 0; s < liste->Modell().columnCount(); ++s)
-                spalten << liste->Modell().index(z, s).data().toString();
-            l << spalten.join(QLatin1Char('|'));
-        }
         return l;
     }
 };
@@ -357,7 +325,7 @@ TEST_F(Terminfenster, NeuerTerminJedeFehlermeldungUndDieVorgaben) {
     ASSERT_TRUE(formularBereit());
     ausfuellen({"19.12.2026", "", "", "", "weg"});
     taste(Qt::Key_Escape);
-    zurueck();
+    listeBereit();
     auswahl = {0};
     taste(Qt::Key_N, Qt::ControlModifier);
     QTest::qWait(50);

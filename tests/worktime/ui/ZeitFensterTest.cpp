@@ -7,6 +7,7 @@
 #include "access/ui/MSDatumCombo.h"
 #include "access/ui/MSMemo.h"
 #include "hilfe/TestHilfe.h"
+#include "hilfe/ui/Fensterbedienung.h"
 #include "hilfe/ui/Tasten.h"
 #include "hilfe/ui/Zugaenglichkeit.h"
 #include "shell/Anwender.h"
@@ -96,9 +97,8 @@ struct Zeitfenster : ::testing::Test {
         d.zone = QTimeZone(QByteArrayLiteral("Europe/Berlin"));
         return d;
     }
-    void taste(Qt::Key k, Qt::KeyboardModifiers mod = Qt::NoModifier) {
-        ASSERT_NE(QApplication::focusWidget(), nullptr);
-        QTest::keyClick(QApplication::focusWidget(), k, mod);
+    void taste(Qt::Key k, Qt::KeyboardModifiers mod = Qt::NoModifier) const {
+        Fensterbedienung::Taste(k, mod);
     }
     void grunddaten(int mitarbeiter, int jahr = 2026) {
         TZeitGrunddaten g(m.umgebung);
@@ -198,7 +198,8 @@ TEST_F(Zeitfenster, StempeluhrOhneAdminrecht) {
 
 // --- the administrator's window ----------------------------------------------------------
 
-struct Verwaltung : Zeitfenster {
+struct Verwaltung : Zeitfenster, TFensterbedienung<Verwaltung, TZeitEintragEigenschaftenFormular> {
+    using Zeitfenster::taste;
     QPointer<TZeitEintraegeHauptFormular> liste;
 
     void oeffnen(int jahr = 2026) {
@@ -207,43 +208,6 @@ struct Verwaltung : Zeitfenster {
         liste = new TZeitEintraegeHauptFormular(fenster, *anwender, dienste());
         ASSERT_TRUE(liste->FensterOeffnen(true));
         listeBereit();
-    }
-    void listeBereit() {
-        ASSERT_TRUE(QTest::qWaitFor(
-            [&] {
-                return fenster.Aktives() == liste && !liste->Fortsetzung &&
-                       QApplication::focusWidget() == liste->liEintraege;
-            },
-            3000));
-        QTest::qWait(50);
-    }
-    TZeitEintragEigenschaftenFormular* formular() const {
-        return dynamic_cast<TZeitEintragEigenschaftenFormular*>(fenster.Aktives());
-    }
-    bool formularBereit() const {
-        return QTest::qWaitFor(
-            [&] {
-                return formular() && QApplication::focusWidget() &&
-                       QApplication::focusWidget()->window() == formular();
-            },
-            3000);
-    }
-    void speichern() {
-        const qsizetype vorher = antworten.gezeigt().size();
-        taste(Qt::Key_S, Qt::AltModifier);
-        ASSERT_TRUE(QTest::qWaitFor(
-            [&] { return antworten.gezeigt().size() > vorher || fenster.Aktives() == liste; },
-            3000));
-    }
-    QStringList zeilen() {
-        QStringList l;
-        for (int z = 0; z < liste->Zeilenzahl(); ++z) {
-            QStringList spalten;
-            for (int s = 0; s < liste->Modell().columnCount(); ++s)
-                spalten << liste->Modell().index(z, s).data().toString();
-            l << spalten.join(QLatin1Char('|'));
-        }
-        return l;
     }
 };
 
