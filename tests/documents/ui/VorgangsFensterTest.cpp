@@ -543,6 +543,52 @@ TEST_F(Vorgangsfenster, RechnungsmailMitERechnungWieTavrionAdmin) {
     EXPECT_EQ(anlage(1).toStdString(), x.readAll().toStdString());
 }
 
+// Asked for but not possible (the tenant's company data is missing): the user is told
+// what is missing, and the invoice goes with its PDF alone.
+TEST_F(Vorgangsfenster, RechnungsmailOhneFirmendatenNurMitPdf) {
+    {
+        TAdressen a(m.umgebung, [] { return true; });
+        a.Laden(true);
+        a.Eintrag(0).EmailD.setzen(QStringLiteral("albers@kunde-test.de"));
+        ASSERT_TRUE(a.Speichern(0));
+    }
+    TSmtpTestserver server(TSmtpTestserver::Optionen{
+        TSmtpTestserver::Tls::StartTls, QStringLiteral("tavrion"), QStringLiteral("abgelehnt")});
+    d.mailkonto = server.konto();
+    d.mailausgabe = [&](std::int32_t nummer, const QString& name, const QString& ordner) {
+        const std::optional<TBelegdaten> daten = BelegdatenLaden(m.umgebung, nummer);
+        EXPECT_TRUE(daten.has_value());
+        const TMailanlagen a = MailanlagenSchreiben(*daten, TBriefbogen{}, ordner, name, true);
+        return TVorgangsDienste::TAusgabe{a.text, a.pdf, a.fehler, a.xml, a.hinweis};
+    };
+    const std::int32_t r = beleg(TVorgangsart::Rechnung, 1, 3);
+    oeffnen();
+    waehlen(r);
+    antworten.antworten(mrJa);
+    taste(Qt::Key_M, Qt::ControlModifier);
+    TwwMailformular* f = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            f = dynamic_cast<TwwMailformular*>(fenster.Aktives());
+            return f && !f->edBetreff->text().isEmpty();
+        },
+        3000));
+    const QString hinweis = antworten.texte().join(QLatin1Char('\n'));
+    EXPECT_TRUE(
+        hinweis.startsWith(QStringLiteral("Die E-Rechnung geht nicht mit der Mail hinaus.")))
+        << hinweis.toStdString();
+    EXPECT_TRUE(hinweis.contains(QStringLiteral("- Firmenname"))) << hinweis.toStdString();
+    EXPECT_FALSE(f->edWeitereAnlagen->isVisible());
+    antworten.leeren();
+    f->scVersendenClick();
+    listeBereit();
+    const QList<TEmpfangeneMail> mails = server.mails();
+    ASSERT_EQ(mails.size(), 1);
+    const QJsonArray anlagen = mails[0].info.value("anlagen").toArray();
+    ASSERT_EQ(anlagen.size(), 1);
+    EXPECT_TRUE(anlagen[0].toObject().value("name").toString().endsWith(QStringLiteral(".pdf")));
+}
+
 // "Stapeldruck für Buchhaltung": every delivered invoice and cancellation of the selected
 // invoice's month goes to the batch print, nothing else.
 TEST_F(Vorgangsfenster, StapeldruckDesMonats) {
