@@ -174,6 +174,31 @@ struct Vorgangsfenster : ::testing::Test,
         antworten.leeren();
         return t.join(QLatin1Char('\n'));
     }
+    // The mail's files as the program makes them: the document's data, then the one
+    // function for text, PDF and electronic invoice.
+    void mailanlagenWieDasProgramm(TBriefbogen bogen, bool mitERechnung) {
+        d.mailausgabe = [this, bogen, mitERechnung](std::int32_t nummer, const QString& name,
+                                                    const QString& ordner) {
+            const std::optional<TBelegdaten> daten = BelegdatenLaden(m.umgebung, nummer);
+            EXPECT_TRUE(daten.has_value());
+            const TMailanlagen a = MailanlagenSchreiben(*daten, bogen, ordner, name, mitERechnung);
+            return TVorgangsDienste::TAusgabe{a.text, a.pdf, a.fehler, a.xml, a.hinweis};
+        };
+    }
+    // Ctrl+M on the selected document, the print question answered; the mail window once
+    // it has filled itself, or nullptr.
+    TwwMailformular* mailfensterOeffnen() {
+        antworten.antworten(mrJa);
+        taste(Qt::Key_M, Qt::ControlModifier);
+        TwwMailformular* f = nullptr;
+        const bool da = QTest::qWaitFor(
+            [&] {
+                f = dynamic_cast<TwwMailformular*>(fenster.Aktives());
+                return f && !f->edBetreff->text().isEmpty();
+            },
+            3000);
+        return da ? f : nullptr;
+    }
 };
 
 TEST_F(Vorgangsfenster, ListeMitSummenzeileUndAnsichten) {
@@ -384,19 +409,8 @@ TEST_F(Vorgangsfenster, VorgangPerMailMitPdf) {
     const std::int32_t r = beleg(TVorgangsart::Rechnung, 1, 3);
     oeffnen();
     waehlen(r);
-    const auto mailfenster = [&]() -> TwwMailformular* {
-        TwwMailformular* f = nullptr;
-        EXPECT_TRUE(QTest::qWaitFor(
-            [&] { return (f = dynamic_cast<TwwMailformular*>(fenster.Aktives())) != nullptr; },
-            3000));
-        EXPECT_TRUE(f && QTest::qWaitFor([&] { return !f->edBetreff->text().isEmpty(); }, 3000));
-        return f;
-    };
-
     // First to an address the server refuses: nothing is noted, the PDF stays.
-    antworten.antworten(mrJa);
-    taste(Qt::Key_M, Qt::ControlModifier);
-    TwwMailformular* f = mailfenster();
+    TwwMailformular* f = mailfensterOeffnen();
     ASSERT_NE(f, nullptr);
     EXPECT_EQ(f->edBetreff->text(), QStringLiteral("Ihre Rechnung Nr. RE-2026-001 - als nur-Text"));
     EXPECT_EQ(f->edAn->text(), QStringLiteral("albers@kunde-test.de"));
@@ -484,27 +498,13 @@ TEST_F(Vorgangsfenster, RechnungsmailMitERechnungWieTavrionAdmin) {
     TSmtpTestserver server(TSmtpTestserver::Optionen{
         TSmtpTestserver::Tls::StartTls, QStringLiteral("tavrion"), QStringLiteral("abgelehnt")});
     d.mailkonto = server.konto();
-    // As the program wires it: the document's data, then the one function for the files.
-    d.mailausgabe = [&](std::int32_t nummer, const QString& name, const QString& ordner) {
-        const std::optional<TBelegdaten> daten = BelegdatenLaden(m.umgebung, nummer);
-        EXPECT_TRUE(daten.has_value());
-        const TMailanlagen a = MailanlagenSchreiben(*daten, bogen, ordner, name,
-                                                    einstellungen.MailSenden.ERechnungAnhaengen);
-        return TVorgangsDienste::TAusgabe{a.text, a.pdf, a.fehler, a.xml, a.hinweis};
-    };
+    mailanlagenWieDasProgramm(bogen, einstellungen.MailSenden.ERechnungAnhaengen);
     const std::int32_t r = beleg(TVorgangsart::Rechnung, 2, 3);
     const QString belegnummer = inDatei(r).Vorgangsnummer.text();
     oeffnen();
     waehlen(r);
-    antworten.antworten(mrJa);
-    taste(Qt::Key_M, Qt::ControlModifier);
-    TwwMailformular* f = nullptr;
-    ASSERT_TRUE(QTest::qWaitFor(
-        [&] {
-            f = dynamic_cast<TwwMailformular*>(fenster.Aktives());
-            return f && !f->edBetreff->text().isEmpty();
-        },
-        3000));
+    TwwMailformular* f = mailfensterOeffnen();
+    ASSERT_NE(f, nullptr);
     EXPECT_TRUE(f->edWeitereAnlagen->isVisible());
     EXPECT_TRUE(f->edWeitereAnlagen->text().endsWith(QStringLiteral(".xml")))
         << f->edWeitereAnlagen->text().toStdString();
@@ -555,24 +555,12 @@ TEST_F(Vorgangsfenster, RechnungsmailOhneFirmendatenNurMitPdf) {
     TSmtpTestserver server(TSmtpTestserver::Optionen{
         TSmtpTestserver::Tls::StartTls, QStringLiteral("tavrion"), QStringLiteral("abgelehnt")});
     d.mailkonto = server.konto();
-    d.mailausgabe = [&](std::int32_t nummer, const QString& name, const QString& ordner) {
-        const std::optional<TBelegdaten> daten = BelegdatenLaden(m.umgebung, nummer);
-        EXPECT_TRUE(daten.has_value());
-        const TMailanlagen a = MailanlagenSchreiben(*daten, TBriefbogen{}, ordner, name, true);
-        return TVorgangsDienste::TAusgabe{a.text, a.pdf, a.fehler, a.xml, a.hinweis};
-    };
+    mailanlagenWieDasProgramm(TBriefbogen{}, true);
     const std::int32_t r = beleg(TVorgangsart::Rechnung, 1, 3);
     oeffnen();
     waehlen(r);
-    antworten.antworten(mrJa);
-    taste(Qt::Key_M, Qt::ControlModifier);
-    TwwMailformular* f = nullptr;
-    ASSERT_TRUE(QTest::qWaitFor(
-        [&] {
-            f = dynamic_cast<TwwMailformular*>(fenster.Aktives());
-            return f && !f->edBetreff->text().isEmpty();
-        },
-        3000));
+    TwwMailformular* f = mailfensterOeffnen();
+    ASSERT_NE(f, nullptr);
     const QString hinweis = antworten.texte().join(QLatin1Char('\n'));
     EXPECT_TRUE(
         hinweis.startsWith(QStringLiteral("Die E-Rechnung geht nicht mit der Mail hinaus.")))
