@@ -64,6 +64,7 @@ void TSortableCollection::AenderungMeldenUndMerken() {
 void TSortableCollection::TextpufferVerwerfen() {
     textpuffer_.clear();
     textpufferGueltig_ = false;
+    eigeneTexte_.clear();
 }
 
 void TSortableCollection::TexteLaden() {
@@ -90,39 +91,54 @@ void TSortableCollection::TexteLaden() {
     }
     textKennung_ = kennung;
     textpufferGueltig_ = true;
+    eigeneTexte_.clear();
+}
+
+const char* TSortableCollection::TextStelle(std::int32_t position, std::int32_t laenge) const {
+    if (position < 0 || laenge <= 0)
+        return nullptr;
+    const std::int64_t ende = std::int64_t{position} + laenge;
+    if (ende <= textpuffer_.size())
+        return textpuffer_.constData() + position;
+    // The last own append that starts at or before the position.
+    auto it = eigeneTexte_.upper_bound(position);
+    if (it == eigeneTexte_.begin())
+        return nullptr;
+    --it;
+    if (ende > it->first + it->second.size())
+        return nullptr;
+    return it->second.constData() + (position - it->first);
 }
 
 QString TSortableCollection::TextLesen(std::int32_t position, std::int32_t laenge) const {
     if (position == -1 || laenge <= 0)
         return {};
-    const std::int64_t groesse = textpuffer_.size();
-    if (position < 0 || std::int64_t{position} + laenge > groesse) {
-        QByteArray da;
-        if (position >= 0 && position < groesse)
-            da = textpuffer_.mid(position, laenge);
-        umgebung_->informieren(QStringLiteral("position:%1 länge:%2 text:\"%3\"")
-                                   .arg(position)
-                                   .arg(laenge)
-                                   .arg(Win1252::dekodieren(da)));
-        return {};
-    }
-    return Win1252::dekodieren(QByteArrayView(textpuffer_.constData() + position, laenge));
+    if (const char* stelle = TextStelle(position, laenge))
+        return Win1252::dekodieren(QByteArrayView(stelle, laenge));
+    QByteArray da;
+    if (position >= 0 && position < textpuffer_.size())
+        da = textpuffer_.mid(position, laenge);
+    umgebung_->informieren(QStringLiteral("position:%1 länge:%2 text:\"%3\"")
+                               .arg(position)
+                               .arg(laenge)
+                               .arg(Win1252::dekodieren(da)));
+    return {};
 }
 
 QByteArray TSortableCollection::TextBytes(std::int32_t position, std::int32_t laenge,
                                           bool* ganz) const {
+    const char* stelle = TextStelle(position, laenge);
     if (ganz)
-        *ganz = TextGanz(position, laenge);
+        *ganz = stelle || position == -1 || laenge <= 0;
+    if (stelle)
+        return QByteArray(stelle, laenge);
     if (position < 0 || laenge <= 0 || position >= textpuffer_.size())
         return {};
     return textpuffer_.mid(position, laenge);
 }
 
 bool TSortableCollection::TextGanz(std::int32_t position, std::int32_t laenge) const {
-    if (position == -1 || laenge <= 0)
-        return true;
-    const std::int64_t groesse = textpuffer_.size();
-    return position >= 0 && std::int64_t{position} + laenge <= groesse;
+    return position == -1 || laenge <= 0 || TextStelle(position, laenge) != nullptr;
 }
 
 TSortableCollection::TextVerweis TSortableCollection::TextAnhaengen(const QString& text) {
@@ -166,6 +182,11 @@ TSortableCollection::BytesAnhaengen(const std::vector<QByteArray>& texte) {
     // since): it takes our bytes without reading them back.
     if (textpufferGueltig_ && textpuffer_.size() == pos && d.kennung() == textKennung_) {
         textpuffer_.append(alle);
+        return v;
+    }
+    // Never read: keep what was written instead of reading the whole file for it.
+    if (!textpufferGueltig_) {
+        eigeneTexte_[pos] = alle;
         return v;
     }
     d = TDatei();

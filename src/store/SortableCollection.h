@@ -7,6 +7,7 @@
 #include <QByteArray>
 #include <QString>
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -32,7 +33,8 @@ public:
     void AenderungMeldenUndMerken();
 
     // Brings the memo copy up to date: only the appended bytes while the memo file
-    // only grew, the whole file after it was replaced.
+    // only grew, the whole file after it was replaced. A store that never read it reads
+    // it whole here; its own appends before that are kept without reading the file.
     void TexteLaden();
     // The text at a memo reference, from the copy in memory. A reference past the end
     // tells the user "position:%d länge:%d text:..." and yields an empty text.
@@ -84,9 +86,16 @@ private:
     std::shared_ptr<const TStoreUmgebung> umgebung_;
     std::int64_t gemerkterZaehler_ = -1;
     int zaehlerplatz_;
+    // Where all bytes of a memo reference lie in memory; nullptr when they are not all there.
+    const char* TextStelle(std::int32_t position, std::int32_t laenge) const;
+
     QByteArray textpuffer_;
     TDatei::Kennung textKennung_;
     bool textpufferGueltig_ = false;
+    // What this store appended before it ever read the memo file, by position: a store
+    // that only appends (a script, the mail intake) need not read the whole file to show
+    // its own texts. The first read of the file takes their place.
+    std::map<std::int64_t, QByteArray> eigeneTexte_;
     bool dauerhaft_ = false;
     IStatusEmpfaenger* besitzer_;
     QString basisname_;

@@ -222,6 +222,23 @@ TEST(Nachladen, AndereAnsichtNachFremderAenderung) {
     EXPECT_EQ(a.Eintrag(a.IndexVon(4)).Wichtig, 0);
 }
 
+// A store that only appends (a script, the mail intake) shows its own texts without
+// reading the memo file; its first load reads the file whole and shows everything.
+TEST(Nachladen, NurAnhaengenLiestDieTextdateiNicht) {
+    TTestMandant m;
+    fuellen(m);
+    TNotizen b(m.umgebung, alle);
+    for (const char* text : {"erste eigene", "zweite eigene"})
+        b.NeuMitTexten([](TNotiz& e) { e.HV = 1; }, {QString::fromUtf8(text)}, true);
+    EXPECT_TRUE(b.Textpuffer().isEmpty());
+    EXPECT_EQ(b.Text(b.LetzterIndex()), QStringLiteral("zweite eigene"));
+    EXPECT_EQ(b.Text(b.LetzterIndex() - 1), QStringLiteral("erste eigene"));
+    EXPECT_EQ(m.meldungen.texte, QStringList());
+    b.Laden();
+    EXPECT_EQ(zeilen(b), frisch(m, alle));
+    EXPECT_EQ(b.Textpuffer(), m.lesen(QStringLiteral("notizen_004.txm")));
+}
+
 TEST(Nachladen, EigeneSchreibvorgaengeBrauchenKeinLesen) {
     TTestMandant m;
     fuellen(m);
