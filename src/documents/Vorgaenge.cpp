@@ -313,7 +313,7 @@ TStatus TwwVorgaenge::ErstmalsSpeichern(int index, const QDate& heute) {
 std::optional<VorgangSatz> TwwVorgaenge::AusDatei(std::int32_t nummer) const {
     if (nummer < 1)
         return std::nullopt;
-    const TDatei d = TDatei::oeffnen(DatPfad(), TDatei::Modus::Lesen, umgebung().wartezeit);
+    const TDatei d = DatOeffnen(TDatei::Modus::Lesen);
     if (GanzeSaetze(d) < std::int64_t{nummer} * SatzGroesse)
         return std::nullopt;
     VorgangSatz s{};

@@ -43,7 +43,7 @@ unsigned Dateisystem::privateRechte(const QString& ordner) {
 
 TDatei::TDatei(TDatei&& o) noexcept
     : fd_(o.fd_), fehler_(o.fehler_), keineDatei_(o.keineDatei_), kennung_(o.kennung_),
-      pfad_(std::move(o.pfad_)) {
+      groesseBeimSperren_(o.groesseBeimSperren_), pfad_(std::move(o.pfad_)) {
     o.fd_ = -1;
 }
 
@@ -55,6 +55,7 @@ TDatei& TDatei::operator=(TDatei&& o) noexcept {
         fehler_ = o.fehler_;
         keineDatei_ = o.keineDatei_;
         kennung_ = o.kennung_;
+        groesseBeimSperren_ = o.groesseBeimSperren_;
         pfad_ = std::move(o.pfad_);
         o.fd_ = -1;
     }
@@ -70,7 +71,7 @@ TDatei TDatei::versuchen(const QString& pfad, Modus modus) {
     return versuchen(pfad, modus, NeueDateiRechte);
 }
 
-TDatei TDatei::versuchen(const QString& pfad, Modus modus, unsigned rechte) {
+TDatei TDatei::nurOeffnen(const QString& pfad, Modus modus, unsigned rechte, bool* neu) {
     TDatei d;
     d.pfad_ = pfad;
     // Non-blocking only for the open itself: a FIFO without a writer would otherwise
@@ -88,12 +89,12 @@ TDatei TDatei::versuchen(const QString& pfad, Modus modus, unsigned rechte) {
         flags |= O_RDWR | O_CREAT;
         break;
     }
-    bool neu = false;
+    *neu = false;
     do {
         if (modus == Modus::Anlegen) {
             // First as a new file, so that only the creator sets its permissions.
             d.fd_ = ::open(nativ(pfad).constData(), flags | O_EXCL, rechte);
-            neu = d.fd_ >= 0;
+            *neu = d.fd_ >= 0;
             if (d.fd_ < 0 && errno == EEXIST) {
                 d.fd_ = ::open(nativ(pfad).constData(), flags & ~O_CREAT);
                 // Gone again between the two opens: try once more from the start. A
@@ -109,17 +110,31 @@ TDatei TDatei::versuchen(const QString& pfad, Modus modus, unsigned rechte) {
         d.fehler_ = errno;
         // A folder opened for writing answers EISDIR: not a file either.
         d.keineDatei_ = d.fehler_ == EISDIR;
-        return d;
     }
+    return d;
+}
+
+bool TDatei::istDatei() {
     struct stat st {};
-    const bool gelesen = ::fstat(d.fd_, &st) == 0;
+    const bool gelesen = ::fstat(fd_, &st) == 0;
     if (!gelesen || !S_ISREG(st.st_mode)) {
-        d.fehler_ = gelesen ? EINVAL : errno;
-        d.keineDatei_ = gelesen;
-        ::close(d.fd_);
-        d.fd_ = -1;
-        return d;
+        fehler_ = gelesen ? EINVAL : errno;
+        keineDatei_ = gelesen;
+        ::close(fd_);
+        fd_ = -1;
+        return false;
     }
+    kennung_ = {static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)};
+    groesseBeimSperren_ = st.st_size;
+    return true;
+}
+
+TDatei TDatei::versuchen(const QString& pfad, Modus modus, unsigned rechte) {
+    bool neu = false;
+    TDatei d = nurOeffnen(pfad, modus, rechte, &neu);
+    if (!d.offen() || !d.istDatei())
+        return d;
+    d.groesseBeimSperren_ = -1;
     // The staff share the data directory through its group: every file is theirs to
     // read and write whatever this account's umask says, and nobody else's. The group
     // is the folder's own when it is set-group-ID; the system gives the file that.
@@ -129,17 +144,33 @@ TDatei TDatei::versuchen(const QString& pfad, Modus modus, unsigned rechte) {
         d.fd_ = -1;
         return d;
     }
-    d.kennung_ = {static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)};
     // O_NONBLOCK stays: on a regular file it changes no read or write (Linux has no
     // mandatory locks, and every lock here is taken with F_OFD_SETLK, which never
     // blocks anyway), and clearing it cost two calls on every open.
     return d;
 }
 
-TDatei TDatei::oeffnen(const QString& pfad, Modus modus, std::chrono::milliseconds wartezeit) {
+TDatei TDatei::versuchenUndSperren(const QString& pfad, Modus modus, TSperrbereich bereich,
+                                   bool exklusiv, std::chrono::milliseconds wartezeit) {
+    bool neu = false;
+    TDatei d = nurOeffnen(pfad, modus == Modus::Anlegen ? Modus::LesenSchreiben : modus,
+                          NeueDateiRechte, &neu);
+    if (!d.offen())
+        return d;
+    // A lock on a pipe or device reads nothing from it; the look right after refuses it.
+    d.sperren(bereich, exklusiv, wartezeit);
+    d.istDatei();
+    return d;
+}
+
+namespace {
+
+// Tries `versuch` until it opens the file or `wartezeit` is over.
+template <class Versuch>
+TDatei wiederholt(const QString& pfad, std::chrono::milliseconds wartezeit, Versuch versuch) {
     const auto ende = Uhr::now() + wartezeit;
     for (;;) {
-        TDatei d = versuchen(pfad, modus);
+        TDatei d = versuch();
         if (d.offen())
             return d;
         if (d.keineDatei())
@@ -153,6 +184,19 @@ TDatei TDatei::oeffnen(const QString& pfad, Modus modus, std::chrono::millisecon
         }
         std::this_thread::sleep_for(Pause);
     }
+}
+
+} // namespace
+
+TDatei TDatei::oeffnen(const QString& pfad, Modus modus, std::chrono::milliseconds wartezeit) {
+    return wiederholt(pfad, wartezeit, [&] { return versuchen(pfad, modus); });
+}
+
+TDatei TDatei::oeffnenUndSperren(const QString& pfad, Modus modus, TSperrbereich bereich,
+                                 bool exklusiv, std::chrono::milliseconds wartezeit) {
+    return wiederholt(pfad, wartezeit, [&] {
+        return versuchenUndSperren(pfad, modus, bereich, exklusiv, wartezeit);
+    });
 }
 
 void TDatei::eaFehler(const char* was) const {
@@ -297,8 +341,8 @@ void TDatei::entsperren(TSperrbereich bereich) const {
         eaFehler("Entsperren");
 }
 
-std::int64_t GanzeSaetze(const TDatei& d, std::int64_t satzgroesse) {
-    const std::int64_t g = d.groesse();
+namespace {
+std::int64_t ganzeSaetze(const TDatei& d, std::int64_t g, std::int64_t satzgroesse) {
     if (g % satzgroesse != 0) {
         throw StoreFehler(FehlerArt::Beschaedigt,
                           QStringLiteral("Die Datei \"%1\" ist beschädigt: %2 Bytes sind keine "
@@ -308,6 +352,16 @@ std::int64_t GanzeSaetze(const TDatei& d, std::int64_t satzgroesse) {
                               .arg(satzgroesse));
     }
     return g;
+}
+} // namespace
+
+std::int64_t GanzeSaetze(const TDatei& d, std::int64_t satzgroesse) {
+    return ganzeSaetze(d, d.groesse(), satzgroesse);
+}
+
+std::int64_t GanzeSaetzeBeimSperren(const TDatei& d, std::int64_t satzgroesse) {
+    const std::int64_t g = d.groesseBeimSperren();
+    return ganzeSaetze(d, g >= 0 ? g : d.groesse(), satzgroesse);
 }
 
 bool Dateisystem::existiert(const QString& pfad) {

@@ -120,6 +120,16 @@ public:
     // file another program has just replaced). Throws NichtGefunden naming the file,
     // and at once Beschaedigt for something that is not a regular file.
     static TDatei oeffnen(const QString& pfad, Modus modus, std::chrono::milliseconds wartezeit);
+    // Opens without creating and takes the lock (waiting up to `wartezeit`) before the
+    // file is looked at, so that one look tells both whether it is a regular file and its
+    // size under the lock (`groesseBeimSperren`): one call to the system less than
+    // `versuchen`, `sperren` and `groesse`. Something that is no regular file is closed
+    // again before a byte is read, as with `versuchen`.
+    static TDatei versuchenUndSperren(const QString& pfad, Modus modus, TSperrbereich bereich,
+                                      bool exklusiv, std::chrono::milliseconds wartezeit);
+    // The same, retrying the open like `oeffnen`.
+    static TDatei oeffnenUndSperren(const QString& pfad, Modus modus, TSperrbereich bereich,
+                                    bool exklusiv, std::chrono::milliseconds wartezeit);
 
     bool offen() const { return fd_ >= 0; }
     int fehler() const { return fehler_; }
@@ -127,6 +137,8 @@ public:
     const QString& pfad() const { return pfad_; }
 
     std::int64_t groesse() const;
+    // The size right after the lock of `versuchenUndSperren`; -1 after any other open.
+    std::int64_t groesseBeimSperren() const { return groesseBeimSperren_; }
     // Reads exactly `laenge` bytes at `pos`, fewer only at the end of the file.
     QByteArray lesen(std::int64_t pos, std::int64_t laenge) const;
     void lesenIn(std::int64_t pos, void* ziel, std::int64_t laenge) const; // exactly, or throws
@@ -157,17 +169,23 @@ public:
 
 private:
     [[noreturn]] void eaFehler(const char* was) const;
+    // The open alone, and then the look that refuses anything but a regular file.
+    static TDatei nurOeffnen(const QString& pfad, Modus modus, unsigned rechte, bool* neu);
+    bool istDatei();
 
     int fd_ = -1;
     int fehler_ = 0;
     bool keineDatei_ = false;
     Kennung kennung_;
+    std::int64_t groesseBeimSperren_ = -1;
     QString pfad_;
 };
 
 // The size of a record file; a size that is not a whole number of records is damage
 // that must not be read past or appended to, so it throws Beschaedigt naming the file.
 std::int64_t GanzeSaetze(const TDatei& d, std::int64_t satzgroesse);
+// The same for the size found right after the lock (TDatei::versuchenUndSperren).
+std::int64_t GanzeSaetzeBeimSperren(const TDatei& d, std::int64_t satzgroesse);
 
 // Small file-system helpers with the same error handling.
 namespace Dateisystem {

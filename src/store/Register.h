@@ -4,6 +4,7 @@
 #include "Reorganisation.h"
 #include "SortableCollection.h"
 #include "Windows1252.h"
+#include "Zaehler.h"
 
 #include <QList>
 #include <QString>
@@ -366,7 +367,7 @@ public:
     // state. `f` may load and use every other operation of the store; the lock is not
     // taken again inside.
     template <class F> decltype(auto) Abgleichen(F&& f) {
-        TDatei d = TDatei::oeffnen(DatPfad(), TDatei::Modus::LesenSchreiben, umgebung().wartezeit);
+        TDatei d = DatOeffnen(TDatei::Modus::LesenSchreiben);
         d.sperren(TSperrbereich::Abgleich(), true, umgebung().wartezeit);
         return f();
     }
@@ -528,6 +529,16 @@ protected:
     std::int64_t GanzeSaetze(const TDatei& d) const { return ::GanzeSaetze(d, SatzGroesse); }
 
 private:
+    // The append lock on the record file. A register replaced whole must notice a file
+    // renamed into place meanwhile (`OeffnenUndSperren`); the file of a register with
+    // flag bytes is replaced only by a reorganisation, which runs alone, so it needs
+    // no second look.
+    TDatei AnhaengenSperren() const {
+        if constexpr (HatKennzeichen)
+            return DatSperren(TDatei::Modus::LesenSchreiben, TSperrbereich::Anhaengen(), true);
+        else
+            return OeffnenUndSperren(TSperrbereich::Anhaengen(), true);
+    }
     static std::size_t Idx(int i) { return static_cast<std::size_t>(i); }
 
     struct TLadezaehlung {
@@ -569,7 +580,19 @@ private:
     // The whole list anew from `abbild_`.
     void ListeAusAbbild(TLadezaehlung& z);
     // Reads the record file against `abbild_`; false when it must be read whole.
-    bool AbbildAbgleichen(std::vector<std::int32_t>& plaetze);
+    // `nurAnhang`: the counter says that only records were appended (NurAngehaengt), so
+    // only the bytes behind the copy are read.
+    bool AbbildAbgleichen(std::vector<std::int32_t>& plaetze, bool nurAnhang);
+    // Compares the records of `abbild_` with the file, takes the changed ones into it and
+    // notes their places.
+    void AbbildVergleichen(const TDatei& d, std::vector<std::int32_t>& plaetze);
+    // After loads that read only appended records, the first load after this time
+    // compares the whole copy once more, whatever the counter says: an older copy's
+    // change whose count was lost in a race with one of ours is seen at the latest then.
+    static constexpr std::chrono::seconds Nachpruefzeit{10};
+    bool NachpruefungFaellig() const {
+        return nachpruefen_ && umgebung().taktgeber() - nurAnhangSeit_ >= Nachpruefzeit;
+    }
     // The items of the records at these places (ascending) brought to what `abbild_` says.
     void PlaetzeAnwenden(const std::vector<std::int32_t>& plaetze, TLadezaehlung& z);
     // Whether a record of `abbild_` belongs in the list, with the item it would be.
@@ -597,9 +620,10 @@ private:
     }
     // After an own write: the counter goes up; when nobody else wrote since this store
     // looked, the next load needs no read for it.
-    void EigeneAenderungMelden() {
+    // `schritt`: Zaehler::Anhangschritt after appending one record, else 1.
+    void EigeneAenderungMelden(std::int64_t schritt = 1) {
         if constexpr (HatKennzeichen)
-            AenderungMeldenUndMerken();
+            AenderungMeldenUndMerken(schritt);
         else
             AenderungMelden();
     }
@@ -617,6 +641,7 @@ private:
         abbildGueltig_ = false;
         offen_.clear();
         abgleichNoetig_ = false;
+        nachpruefen_ = false;
     }
 
     // One message per load for all texts of these items that reach past the end of the
@@ -702,6 +727,10 @@ private:
     std::vector<std::int32_t> offen_;
     // The copy misses something the store wrote: the next load compares, counter or not.
     bool abgleichNoetig_ = false;
+    // Whether a load read only appended records since the last whole comparison, and
+    // when the first of them did; see NachpruefungFaellig.
+    bool nachpruefen_ = false;
+    std::chrono::steady_clock::time_point nurAnhangSeit_;
     TRohpuffer lesepuffer_; // reused by every comparison
     TLadeaenderung aenderung_;
     mutable Item leereintrag_;

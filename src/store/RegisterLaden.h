@@ -7,7 +7,8 @@ template <class Item> void TRegister<Item>::Laden() {
     const bool gleicheAnsicht = geladen_ && ansicht == letzteAnsicht_;
     // The counter is read before the file, so no change slips by.
     const bool aktuell = IstAktuell();
-    if (gleicheAnsicht && aktuell && offen_.empty() && !abgleichNoetig_) {
+    const bool nachpruefen = NachpruefungFaellig();
+    if (gleicheAnsicht && aktuell && offen_.empty() && !abgleichNoetig_ && !nachpruefen) {
         aenderung_.ganz = false;
         aenderung_.nummern.clear();
         return;
@@ -26,8 +27,8 @@ template <class Item> void TRegister<Item>::Laden() {
     try {
         TLadezaehlung z;
         bool lesen = !ausKopie;
-        if (ausKopie && (!aktuell || abgleichNoetig_))
-            lesen = !AbbildAbgleichen(plaetze);
+        if (ausKopie && (!aktuell || abgleichNoetig_ || nachpruefen))
+            lesen = !AbbildAbgleichen(plaetze, !aktuell && !nachpruefen && NurAngehaengt());
         bool ganz = lesen || !gleicheAnsicht;
         abgleichNoetig_ = false;
         aenderung_.nummern.clear();
@@ -86,11 +87,10 @@ template <class Item> void TRegister<Item>::Laden() {
 template <class Item> void TRegister<Item>::LadenAusDatei(TLadezaehlung& z) {
     AbbildVerwerfen();
     {
-        TDatei d = TDatei::oeffnen(DatPfad(), TDatei::Modus::LesenSchreiben, umgebung().wartezeit);
         // Shared over all lock bytes: appends and record writes wait until the whole
         // file is read.
-        d.sperren(TSperrbereich::Alle(), false, umgebung().wartezeit);
-        const std::int64_t groesse = GanzeSaetze(d);
+        TDatei d = DatSperren(TDatei::Modus::LesenSchreiben, TSperrbereich::Alle(), false);
+        const std::int64_t groesse = ::GanzeSaetzeBeimSperren(d, SatzGroesse);
         // The buffer keeps its capacity from load to load.
         abbild_.resize(static_cast<std::size_t>(groesse));
         if (groesse > 0)
@@ -133,20 +133,13 @@ template <class Item> bool TRegister<Item>::Gehoert(std::int64_t platz, Item& e,
     return Sichtbar(e);
 }
 
-template <class Item> bool TRegister<Item>::AbbildAbgleichen(std::vector<std::int32_t>& plaetze) {
-    TDatei d = TDatei::oeffnen(DatPfad(), TDatei::Modus::LesenSchreiben, umgebung().wartezeit);
-    d.sperren(TSperrbereich::Alle(), false, umgebung().wartezeit);
-    // Another file under the name (a reorganisation renamed a new one into place) or a
-    // shorter one: the places of the copy mean nothing any more.
-    if (!(d.kennung() == abbildKennung_))
-        return false;
-    const std::int64_t groesse = GanzeSaetze(d);
+template <class Item>
+void TRegister<Item>::AbbildVergleichen(const TDatei& d, std::vector<std::int32_t>& plaetze) {
     const auto bekannt = static_cast<std::int64_t>(abbild_.size());
-    if (groesse < bekannt)
-        return false;
     // Read in blocks that stay in the cache while they are compared.
     constexpr std::int64_t Block =
         std::max<std::int64_t>(1, (std::int64_t{1} << 20) / SatzGroesse) * SatzGroesse;
+    constexpr std::int64_t Stueck = std::max<std::int64_t>(1, 4096 / SatzGroesse) * SatzGroesse;
     lesepuffer_.resize(
         static_cast<std::size_t>(std::min(Block, std::max<std::int64_t>(bekannt, 1))));
     for (std::int64_t ab = 0; ab < bekannt;) {
@@ -155,14 +148,43 @@ template <class Item> bool TRegister<Item>::AbbildAbgleichen(std::vector<std::in
         d.lesenIn(ab, lesepuffer_.data(), n);
         char* kopie = abbild_.data() + ab;
         if (std::memcmp(lesepuffer_.data(), kopie, static_cast<std::size_t>(n)) != 0) {
-            for (std::int64_t k = 0; k < n; k += SatzGroesse) {
-                if (std::memcmp(lesepuffer_.data() + k, kopie + k, sizeof(Satz)) == 0)
+            // Record by record only where a few kilobytes differ: one change among
+            // thousands of records costs one compare of each piece.
+            for (std::int64_t t = 0; t < n; t += Stueck) {
+                const std::int64_t m = std::min(Stueck, n - t);
+                if (std::memcmp(lesepuffer_.data() + t, kopie + t, static_cast<std::size_t>(m)) ==
+                    0)
                     continue;
-                std::memcpy(kopie + k, lesepuffer_.data() + k, sizeof(Satz));
-                plaetze.push_back(static_cast<std::int32_t>((ab + k) / SatzGroesse));
+                for (std::int64_t k = t; k < t + m; k += SatzGroesse) {
+                    if (std::memcmp(lesepuffer_.data() + k, kopie + k, sizeof(Satz)) == 0)
+                        continue;
+                    std::memcpy(kopie + k, lesepuffer_.data() + k, sizeof(Satz));
+                    plaetze.push_back(static_cast<std::int32_t>((ab + k) / SatzGroesse));
+                }
             }
         }
         ab += n;
+    }
+}
+
+template <class Item>
+bool TRegister<Item>::AbbildAbgleichen(std::vector<std::int32_t>& plaetze, bool nurAnhang) {
+    TDatei d = DatSperren(TDatei::Modus::LesenSchreiben, TSperrbereich::Alle(), false);
+    // Another file under the name (a reorganisation renamed a new one into place) or a
+    // shorter one: the places of the copy mean nothing any more.
+    if (!(d.kennung() == abbildKennung_))
+        return false;
+    const std::int64_t groesse = ::GanzeSaetzeBeimSperren(d, SatzGroesse);
+    const auto bekannt = static_cast<std::int64_t>(abbild_.size());
+    if (groesse < bekannt)
+        return false;
+    if (nurAnhang && groesse > bekannt) {
+        if (!nachpruefen_)
+            nurAnhangSeit_ = umgebung().taktgeber();
+        nachpruefen_ = true;
+    } else {
+        nachpruefen_ = false;
+        AbbildVergleichen(d, plaetze);
     }
     if (groesse > bekannt) {
         abbild_.resize(static_cast<std::size_t>(groesse));

@@ -11,12 +11,12 @@ TRegister<Item>::ReorganisierenMitBericht() requires HatKennzeichen {
     QByteArray neueSaetze;
     QByteArray neueTexte;
     {
-        TDatei d = TDatei::oeffnen(DatPfad(), TDatei::Modus::LesenSchreiben, umgebung().wartezeit);
+        TDatei d = DatOeffnen(TDatei::Modus::LesenSchreiben);
         d.sperren(TSperrbereich::Alle(), true, umgebung().wartezeit);
         QByteArray texte;
         TDatei t;
         if constexpr (HatTexte) {
-            t = TDatei::oeffnen(TxmPfad(), TDatei::Modus::LesenSchreiben, umgebung().wartezeit);
+            t = TxmOeffnen(TDatei::Modus::LesenSchreiben);
             t.sperren(TSperrbereich::Anhaengen(), true, umgebung().wartezeit);
             texte = t.lesen(0, t.groesse());
         }

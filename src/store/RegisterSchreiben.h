@@ -15,11 +15,10 @@ TStatus TRegister<Item>::Speichern(int index,
                     .arg(e.Nummer)};
     TStatus st;
     {
-        TDatei d = TDatei::oeffnen(DatPfad(), TDatei::Modus::LesenSchreiben, umgebung().wartezeit);
+        TDatei d = DatSperren(TDatei::Modus::LesenSchreiben, TSperrbereich::Satz(e.Nummer), true);
         const std::int64_t pos = (std::int64_t{e.Nummer} - 1) * SatzGroesse;
-        d.sperren(TSperrbereich::Satz(e.Nummer), true, umgebung().wartezeit);
         Satz jetzt;
-        if (pos + SatzGroesse > d.groesse()) {
+        if (pos + SatzGroesse > d.groesseBeimSperren()) {
             st = Konflikt(Konfliktgrund::Geloescht,
                           QStringLiteral("gibt es in der Datei nicht mehr"));
         } else {
@@ -65,10 +64,9 @@ template <class Item> bool TRegister<Item>::Sperren(int index) requires HatKennz
         return false;
     bool genommen = false;
     {
-        TDatei d = TDatei::oeffnen(DatPfad(), TDatei::Modus::LesenSchreiben, umgebung().wartezeit);
+        TDatei d = DatSperren(TDatei::Modus::LesenSchreiben, TSperrbereich::Satz(e.Nummer), true);
         const std::int64_t pos = (std::int64_t{e.Nummer} - 1) * SatzGroesse;
-        d.sperren(TSperrbereich::Satz(e.Nummer), true, umgebung().wartezeit);
-        if (pos + SatzGroesse > d.groesse())
+        if (pos + SatzGroesse > d.groesseBeimSperren())
             return false;
         Satz s;
         d.lesenIn(pos, &s, SatzGroesse);
@@ -95,8 +93,8 @@ template <class Item> Item& TRegister<Item>::Neu() {
     Item e;
     Vorbelegen(e);
     {
-        TDatei d = OeffnenUndSperren(TSperrbereich::Anhaengen(), true);
-        const std::int64_t groesse = GanzeSaetze(d);
+        TDatei d = AnhaengenSperren();
+        const std::int64_t groesse = ::GanzeSaetzeBeimSperren(d, SatzGroesse);
         if constexpr (HatKennzeichen) {
             e.Nummer = static_cast<std::int32_t>(groesse / SatzGroesse + 1);
             e.Gesperrt = 1;
@@ -115,7 +113,7 @@ template <class Item> Item& TRegister<Item>::Neu() {
     AusDatei(e, e.satz());
     e.eigeneSperre_ = HatKennzeichen;
     AnsEnde(std::move(e));
-    EigeneAenderungMelden();
+    EigeneAenderungMelden(Zaehler::Anhangschritt);
     return eintraege_.back();
 }
 
@@ -143,8 +141,8 @@ Item& TRegister<Item>::NeuMitTexten(Fuellen&& fuellen, const QStringList& texte,
     e.Geloescht = 0;
     e.Gesperrt = entsperrt ? 0 : 1;
     {
-        TDatei d = OeffnenUndSperren(TSperrbereich::Anhaengen(), true);
-        const std::int64_t groesse = GanzeSaetze(d);
+        TDatei d = AnhaengenSperren();
+        const std::int64_t groesse = ::GanzeSaetzeBeimSperren(d, SatzGroesse);
         e.Nummer = static_cast<std::int32_t>(groesse / SatzGroesse + 1);
         e.position_ = static_cast<int>(groesse / SatzGroesse);
         SatzAnhaengen(d, groesse, e.satz());
@@ -152,7 +150,7 @@ Item& TRegister<Item>::NeuMitTexten(Fuellen&& fuellen, const QStringList& texte,
     AusDatei(e, e.satz());
     e.eigeneSperre_ = !entsperrt;
     AnsEnde(std::move(e));
-    EigeneAenderungMelden();
+    EigeneAenderungMelden(Zaehler::Anhangschritt);
     return eintraege_.back();
 }
 

@@ -27,37 +27,93 @@ TSortableCollection::~TSortableCollection() = default;
 
 void TSortableCollection::setBasisname(const QString& dateiBasisname) {
     basisname_ = dateiBasisname;
+    datName_ = basisname_ + QStringLiteral(".dat");
+    txmName_ = basisname_ + QStringLiteral(".txm");
+    datGemerkt_.clear();
+    txmGemerkt_.clear();
 }
 
 QString TSortableCollection::DatPfad() const {
-    return Dateisystem::finden(umgebung_->datenverzeichnis, basisname_ + QStringLiteral(".dat"));
+    return Dateisystem::finden(umgebung_->datenverzeichnis, datName_);
 }
 
 QString TSortableCollection::TxmPfad() const {
-    return Dateisystem::finden(umgebung_->datenverzeichnis, basisname_ + QStringLiteral(".txm"));
+    return Dateisystem::finden(umgebung_->datenverzeichnis, txmName_);
+}
+
+TDatei TSortableCollection::GemerktOeffnen(QString& gemerkt, const QString& name,
+                                           TDatei::Modus modus, const Sperre* sperre) const {
+    const auto wartezeit = umgebung_->wartezeit;
+    if (!gemerkt.isEmpty()) {
+        TDatei d = sperre ? TDatei::versuchenUndSperren(gemerkt, modus, sperre->bereich,
+                                                        sperre->exklusiv, wartezeit)
+                          : TDatei::versuchen(gemerkt, modus);
+        if (d.offen())
+            return d;
+        if (d.keineDatei())
+            throw StoreFehler(FehlerArt::Beschaedigt, Dateisystem::keineDateiText(gemerkt));
+    }
+    // Not there under the kept spelling (or not known yet): look it up again.
+    gemerkt = Dateisystem::finden(umgebung_->datenverzeichnis, name);
+    return sperre ? TDatei::oeffnenUndSperren(gemerkt, modus, sperre->bereich, sperre->exklusiv,
+                                              wartezeit)
+                  : TDatei::oeffnen(gemerkt, modus, wartezeit);
+}
+
+TDatei TSortableCollection::DatOeffnen(TDatei::Modus modus) const {
+    return GemerktOeffnen(datGemerkt_, datName_, modus);
+}
+
+TDatei TSortableCollection::TxmOeffnen(TDatei::Modus modus) const {
+    return GemerktOeffnen(txmGemerkt_, txmName_, modus);
+}
+
+TDatei TSortableCollection::DatSperren(TDatei::Modus modus, TSperrbereich bereich,
+                                       bool exklusiv) const {
+    const Sperre s{bereich, exklusiv};
+    return GemerktOeffnen(datGemerkt_, datName_, modus, &s);
+}
+
+TDatei TSortableCollection::TxmSperren(TDatei::Modus modus, TSperrbereich bereich,
+                                       bool exklusiv) const {
+    const Sperre s{bereich, exklusiv};
+    return GemerktOeffnen(txmGemerkt_, txmName_, modus, &s);
 }
 
 bool TSortableCollection::IstAktuell() {
     if (zaehlerplatz_ < 0)
         return false;
-    const std::int64_t wert = Zaehler::lesen(*umgebung_, zaehlerplatz_);
+    const std::int64_t wert = Zaehler::lesen(
+        GemerktOeffnen(zaehlerGemerkt_, Zaehler::dateiname(), TDatei::Modus::LesenSchreiben),
+        zaehlerplatz_, umgebung_->wartezeit);
     if (wert == gemerkterZaehler_)
         return true;
+    zaehlerSprung_ = gemerkterZaehler_ >= 0 ? wert - gemerkterZaehler_ : 0;
     gemerkterZaehler_ = wert;
     return false;
 }
 
-void TSortableCollection::AenderungMelden() {
-    if (zaehlerplatz_ >= 0)
-        Zaehler::erhoehen(*umgebung_, zaehlerplatz_);
+bool TSortableCollection::NurAngehaengt() const {
+    return zaehlerSprung_ > 0 && zaehlerSprung_ % Zaehler::Anhangschritt == 0;
 }
 
-void TSortableCollection::AenderungMeldenUndMerken() {
+void TSortableCollection::AenderungMelden() {
+    if (zaehlerplatz_ >= 0)
+        ZaehlerErhoehen();
+}
+
+std::int64_t TSortableCollection::ZaehlerErhoehen(std::int64_t schritt) const {
+    return Zaehler::erhoehen(
+        GemerktOeffnen(zaehlerGemerkt_, Zaehler::dateiname(), TDatei::Modus::LesenSchreiben),
+        zaehlerplatz_, umgebung_->wartezeit, schritt);
+}
+
+void TSortableCollection::AenderungMeldenUndMerken(std::int64_t schritt) {
     if (zaehlerplatz_ < 0)
         return;
-    const std::int64_t neu = Zaehler::erhoehen(*umgebung_, zaehlerplatz_);
+    const std::int64_t neu = ZaehlerErhoehen(schritt);
     // Only our own increment lies between what we saw and now.
-    if (gemerkterZaehler_ >= 0 && neu == gemerkterZaehler_ + 1)
+    if (gemerkterZaehler_ >= 0 && neu == gemerkterZaehler_ + schritt)
         gemerkterZaehler_ = neu;
 }
 
@@ -68,24 +124,25 @@ void TSortableCollection::TextpufferVerwerfen() {
 }
 
 void TSortableCollection::TexteLaden() {
-    TDatei d = TDatei::oeffnen(TxmPfad(), TDatei::Modus::Lesen, umgebung_->wartezeit);
     // Shared against appenders, so a text that is being written is read whole or not at all.
-    d.sperren(TSperrbereich::Anhaengen(), false, umgebung_->wartezeit);
+    TDatei d = TxmSperren(TDatei::Modus::Lesen, TSperrbereich::Anhaengen(), false);
     const auto kennung = d.kennung();
-    const std::int64_t groesse = d.groesse();
+    const std::int64_t groesse = d.groesseBeimSperren();
     const std::int64_t bekannt = textpuffer_.size();
 
     bool nurAnhaengen = textpufferGueltig_ && kennung == textKennung_ && groesse >= bekannt;
-    if (nurAnhaengen && bekannt > 0) {
-        const std::int64_t n = std::min(Stichprobe, bekannt);
-        nurAnhaengen =
-            d.lesen(bekannt - n, n) ==
-            QByteArrayView(textpuffer_.constData() + (bekannt - n), static_cast<qsizetype>(n));
-    }
     if (nurAnhaengen) {
-        if (groesse > bekannt)
-            textpuffer_.append(d.lesen(bekannt, groesse - bekannt));
-    } else {
+        // The sample and what was appended behind it, in one read.
+        const std::int64_t n = std::min(Stichprobe, bekannt);
+        const QByteArray gelesen = d.lesen(bekannt - n, groesse - (bekannt - n));
+        nurAnhaengen =
+            gelesen.size() == groesse - (bekannt - n) &&
+            QByteArrayView(gelesen.constData(), static_cast<qsizetype>(n)) ==
+                QByteArrayView(textpuffer_.constData() + (bekannt - n), static_cast<qsizetype>(n));
+        if (nurAnhaengen && groesse > bekannt)
+            textpuffer_.append(QByteArrayView(gelesen).sliced(static_cast<qsizetype>(n)));
+    }
+    if (!nurAnhaengen) {
         textpufferGueltig_ = false;
         textpuffer_ = d.lesen(0, groesse);
     }
@@ -157,10 +214,9 @@ TSortableCollection::BytesAnhaengen(const std::vector<QByteArray>& texte) {
         alle += t;
     if (alle.isEmpty())
         return v;
-    TDatei d = TDatei::oeffnen(TxmPfad(), TDatei::Modus::LesenSchreiben, umgebung_->wartezeit);
     // Reading the size and writing behind it is one step for all workstations.
-    d.sperren(TSperrbereich::Anhaengen(), true, umgebung_->wartezeit);
-    const std::int64_t pos = d.groesse();
+    TDatei d = TxmSperren(TDatei::Modus::LesenSchreiben, TSperrbereich::Anhaengen(), true);
+    const std::int64_t pos = d.groesseBeimSperren();
     if (pos + alle.size() > std::numeric_limits<std::int32_t>::max()) {
         throw StoreFehler(
             FehlerArt::EinAusgabe,
@@ -197,9 +253,8 @@ TSortableCollection::BytesAnhaengen(const std::vector<QByteArray>& texte) {
 TDatei TSortableCollection::OeffnenUndSperren(TSperrbereich bereich, bool exklusiv) const {
     const auto ende = std::chrono::steady_clock::now() + umgebung_->wartezeit;
     for (;;) {
-        const QString pfad = DatPfad();
-        TDatei d = TDatei::oeffnen(pfad, TDatei::Modus::LesenSchreiben, umgebung_->wartezeit);
-        d.sperren(bereich, exklusiv, umgebung_->wartezeit);
+        TDatei d = DatSperren(TDatei::Modus::LesenSchreiben, bereich, exklusiv);
+        const QString& pfad = d.pfad();
         const TDatei::Kennung k = d.kennung();
         struct stat st {};
         if (::stat(QFile::encodeName(pfad).constData(), &st) == 0 &&

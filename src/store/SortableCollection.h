@@ -30,7 +30,14 @@ public:
     // The same after a write whose result this store holds already: when nobody else
     // changed the register since this store last looked, it remembers the new counter
     // value, so that its next load does not read for its own write.
-    void AenderungMeldenUndMerken();
+    // `schritt` is Zaehler::Anhangschritt for one appended record, else 1.
+    void AenderungMeldenUndMerken(std::int64_t schritt = 1);
+    // Whether the counter, at the last IstAktuell that found a change, had risen only by
+    // whole steps of this program's appends since the check before: then every
+    // record that was there is as it was, unless an older copy's count was lost in a race
+    // with ours (its read-add-write holds no lock), which a store must look for again a
+    // little later.
+    bool NurAngehaengt() const;
 
     // Brings the memo copy up to date: only the appended bytes while the memo file
     // only grew, the whole file after it was replaced. A store that never read it reads
@@ -66,6 +73,16 @@ public:
     // (Dateisystem::finden); a missing file gets the base name's spelling.
     QString DatPfad() const;
     QString TxmPfad() const;
+    // Open the record file or the memo file for one operation, like TDatei::oeffnen. The
+    // spelling of the file is looked up once and kept for as long as the file is there
+    // under it (a kept spelling that is gone is looked up again), so that an open costs
+    // no look into the folder.
+    TDatei DatOeffnen(TDatei::Modus modus) const;
+    TDatei TxmOeffnen(TDatei::Modus modus) const;
+    // The same with the lock taken at once (TDatei::versuchenUndSperren): the size
+    // under the lock is then `groesseBeimSperren` and costs no further look.
+    TDatei DatSperren(TDatei::Modus modus, TSperrbereich bereich, bool exklusiv) const;
+    TDatei TxmSperren(TDatei::Modus modus, TSperrbereich bereich, bool exklusiv) const;
 
 protected:
     void setBasisname(const QString& dateiBasisname);
@@ -85,9 +102,21 @@ protected:
 private:
     std::shared_ptr<const TStoreUmgebung> umgebung_;
     std::int64_t gemerkterZaehler_ = -1;
+    std::int64_t zaehlerSprung_ = 0; // how far the last IstAktuell saw it rise; 0: unknown
     int zaehlerplatz_;
     // Where all bytes of a memo reference lie in memory; nullptr when they are not all there.
     const char* TextStelle(std::int32_t position, std::int32_t laenge) const;
+
+    // The kept spellings (see DatOeffnen); empty until first looked up.
+    std::int64_t ZaehlerErhoehen(std::int64_t schritt = 1) const;
+    struct Sperre {
+        TSperrbereich bereich;
+        bool exklusiv;
+    };
+    TDatei GemerktOeffnen(QString& gemerkt, const QString& name, TDatei::Modus modus,
+                          const Sperre* sperre = nullptr) const;
+    QString datName_, txmName_;
+    mutable QString datGemerkt_, txmGemerkt_, zaehlerGemerkt_;
 
     QByteArray textpuffer_;
     TDatei::Kennung textKennung_;

@@ -32,6 +32,11 @@ struct TStoreUmgebung {
     // How long a failed open or a busy lock is retried before the operation fails.
     std::chrono::milliseconds wartezeit{5000};
     std::function<QDateTime()> uhr = [] { return QDateTime::currentDateTime(); };
+    // The steady clock for the store's own intervals, cheap enough for every load (the
+    // wall clock above costs a time-zone conversion); tests move it on.
+    std::function<std::chrono::steady_clock::time_point()> taktgeber = [] {
+        return std::chrono::steady_clock::now();
+    };
     IStoreMeldungen* meldungen = nullptr;
     // Called at each step of a whole-file replacement ("temp", "bereit", "dat", "txm").
     // Crash tests stop the program there; otherwise unset.

@@ -62,20 +62,31 @@ void Zaehler::pruefenOderAnlegen(const TStoreUmgebung& u) {
 
 std::int64_t Zaehler::lesen(const TStoreUmgebung& u, int platz) {
     platzPruefen(platz);
-    TDatei d = TDatei::oeffnen(pfad(u), TDatei::Modus::LesenSchreiben, u.wartezeit);
-    d.sperren(TSperrbereich::Zaehlerplatz(platz), false, u.wartezeit);
+    return lesen(TDatei::oeffnen(pfad(u), TDatei::Modus::LesenSchreiben, u.wartezeit), platz,
+                 u.wartezeit);
+}
+
+std::int64_t Zaehler::erhoehen(const TStoreUmgebung& u, int platz) {
+    platzPruefen(platz);
+    return erhoehen(TDatei::oeffnen(pfad(u), TDatei::Modus::LesenSchreiben, u.wartezeit), platz,
+                    u.wartezeit);
+}
+
+std::int64_t Zaehler::lesen(const TDatei& d, int platz, std::chrono::milliseconds wartezeit) {
+    platzPruefen(platz);
+    d.sperren(TSperrbereich::Zaehlerplatz(platz), false, wartezeit);
     std::int64_t wert = 0;
     d.lesenIn(platz * 8, &wert, 8);
     return qFromLittleEndian(wert);
 }
 
-std::int64_t Zaehler::erhoehen(const TStoreUmgebung& u, int platz) {
+std::int64_t Zaehler::erhoehen(const TDatei& d, int platz, std::chrono::milliseconds wartezeit,
+                               std::int64_t schritt) {
     platzPruefen(platz);
-    TDatei d = TDatei::oeffnen(pfad(u), TDatei::Modus::LesenSchreiben, u.wartezeit);
-    d.sperren(TSperrbereich::Zaehlerplatz(platz), true, u.wartezeit);
+    d.sperren(TSperrbereich::Zaehlerplatz(platz), true, wartezeit);
     std::int64_t wert = 0;
     d.lesenIn(platz * 8, &wert, 8);
-    const std::int64_t neu = qFromLittleEndian(wert) + 1;
+    const std::int64_t neu = qFromLittleEndian(wert) + schritt;
     wert = qToLittleEndian(neu);
     d.schreiben(platz * 8, &wert, 8);
     return neu;

@@ -9,6 +9,7 @@
 #include "store/Zaehler.h"
 
 #include <QFile>
+#include <chrono>
 #include <cstring>
 #include <functional>
 #include <gtest/gtest.h>
@@ -53,6 +54,11 @@ void fuellen(const TTestMandant& m) {
     for (int i = 1; i <= 20; ++i)
         n.NeuMitTexten([i](TNotiz& e) { e.HV = static_cast<std::uint8_t>(i % 3 == 0 ? 2 : 1); },
                        {QStringLiteral("Notiz %1").arg(i)}, true);
+}
+
+// A visible note of user 1 with its text, the way another workstation adds one.
+void notiz(TNotizen& n, const QString& text) {
+    n.NeuMitTexten([](TNotiz& e) { e.HV = 1; }, {text}, true);
 }
 
 // The list as rows "Nummer HV Wichtig Text".
@@ -239,6 +245,79 @@ TEST(Nachladen, NurAnhaengenLiestDieTextdateiNicht) {
     EXPECT_EQ(b.Textpuffer(), m.lesen(QStringLiteral("notizen_004.txm")));
 }
 
+TEST(Nachladen, NachFremdemAnhaengenNurDerAnhangUndSpaeterDasGanze) {
+    // The counter rose by whole steps of appends: the load reads only the records behind
+    // its copy. An older copy's change whose count was lost in a race with such an append
+    // stays unseen until the whole copy is compared again, at the first load after the
+    // check interval, whether the counter moved or not.
+    TTestMandant m;
+    fuellen(m);
+    auto takt = std::chrono::steady_clock::now();
+    m.umgebung->taktgeber = [&takt] { return takt; };
+    TNotizen a(m.umgebung, alle);
+    TNotizen b(m.umgebung, alle);
+    a.Laden();
+    NotizSatz s = satzLesen(m, 5);
+    s.Wichtig = 1;
+    altkopieSchreibt(m, 5, s, false);
+    notiz(b, QStringLiteral("neu 1"));
+    notiz(b, QStringLiteral("neu 2"));
+    a.Laden();
+    EXPECT_FALSE(a.LetzteAenderung().ganz);
+    EXPECT_EQ(a.LetzteAenderung().nummern, (std::vector<std::int32_t>{21, 22}));
+    EXPECT_EQ(a.Text(a.IndexVon(22)), QStringLiteral("neu 2"));
+    EXPECT_EQ(a.Eintrag(a.IndexVon(5)).Wichtig, 0);
+
+    takt += std::chrono::seconds(9);
+    notiz(b, QStringLiteral("neu 3"));
+    a.Laden();
+    EXPECT_EQ(a.LetzteAenderung().nummern, (std::vector<std::int32_t>{23}));
+    EXPECT_EQ(a.Eintrag(a.IndexVon(5)).Wichtig, 0);
+    takt += std::chrono::seconds(1);
+    a.Laden();
+    EXPECT_EQ(a.LetzteAenderung().nummern, (std::vector<std::int32_t>{5}));
+    EXPECT_EQ(zeilen(a), frisch(m, alle));
+    a.Laden();
+    EXPECT_TRUE(a.LetzteAenderung().nummern.empty());
+
+    // A counted change beside an append is seen at once.
+    s = satzLesen(m, 6);
+    s.Wichtig = 1;
+    altkopieSchreibt(m, 6, s);
+    notiz(b, QStringLiteral("neu 4"));
+    a.Laden();
+    EXPECT_EQ(a.LetzteAenderung().nummern, (std::vector<std::int32_t>{6, 24}));
+    EXPECT_EQ(zeilen(a), frisch(m, alle));
+    EXPECT_EQ(m.meldungen.texte, QStringList());
+}
+
+TEST(Nachladen, DateienUnterAndererSchreibweise) {
+    // A store keeps the spelling it found for its files. When a Windows workstation
+    // renames them meanwhile, it looks them up again: it neither fails nor makes a second
+    // file under the old spelling.
+    TTestMandant m;
+    fuellen(m);
+    TNotizen a(m.umgebung, alle);
+    a.Laden();
+    notiz(a, QStringLiteral("vorher"));
+    for (const char* n : {"notizen_004.dat", "notizen_004.txm", "Counter_001.dat"})
+        ASSERT_TRUE(QFile::rename(m.pfad(QString::fromLatin1(n)),
+                                  m.pfad(QString::fromLatin1(n).toUpper())));
+    TNotizen b(m.umgebung, alle);
+    notiz(b, QStringLiteral("von b"));
+    a.Laden();
+    EXPECT_FALSE(a.LetzteAenderung().ganz);
+    notiz(a, QStringLiteral("nachher"));
+    ASSERT_TRUE(a.SperrenUndSpeichern(0, [](TNotiz& e) { e.Wichtig = 1; }));
+    a.Laden();
+    EXPECT_EQ(zeilen(a), frisch(m, alle));
+    EXPECT_EQ(a.Anzahl(), 23);
+    EXPECT_EQ(a.Text(a.LetzterIndex()), QStringLiteral("nachher"));
+    for (const char* n : {"notizen_004.dat", "notizen_004.txm", "Counter_001.dat"})
+        EXPECT_FALSE(QFile::exists(m.pfad(QString::fromLatin1(n)))) << n;
+    EXPECT_EQ(m.meldungen.texte, QStringList());
+}
+
 TEST(Nachladen, EigeneSchreibvorgaengeBrauchenKeinLesen) {
     TTestMandant m;
     fuellen(m);
@@ -350,7 +429,8 @@ TEST(Nachladen, NeuMitTextenZaehltEinmal) {
         a.NeuMitTexten([](TNotiz& e) { e.HV = 4; }, {QStringLiteral("gesperrt")}, false);
     EXPECT_TRUE(offen.HaeltSperre());
     TNotiz& e = a.NeuMitTexten([](TNotiz& n) { n.HV = 3; }, {QStringLiteral("Grüße")}, true);
-    EXPECT_EQ(Zaehler::lesen(*m.umgebung, NotizPlatz), vorher + 2);
+    // One step each, and the step of an appended record.
+    EXPECT_EQ(Zaehler::lesen(*m.umgebung, NotizPlatz), vorher + 2 * Zaehler::Anhangschritt);
     EXPECT_EQ(e.Nummer, 2);
     EXPECT_FALSE(e.HaeltSperre());
     EXPECT_EQ(a.Text(a.LetzterIndex()), QStringLiteral("Grüße"));
