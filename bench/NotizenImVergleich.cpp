@@ -13,6 +13,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
+#include <chrono>
 #include <cstring>
 #include <map>
 #include <memory>
@@ -63,6 +64,7 @@ struct TBestand {
     std::shared_ptr<TStoreUmgebung> umgebung;
     QString dat, txm, sqlite;
     int anzahl = 0;
+    qint64 textGroesse = 0;
 };
 
 QByteArray notiztext(std::mt19937& zufall) {
@@ -142,6 +144,7 @@ std::unique_ptr<TBestand> anlegen(int anzahl) {
     ausfuehren(db, "COMMIT");
     ausfuehren(db, "PRAGMA wal_checkpoint(TRUNCATE)");
     sqlite3_close(db);
+    b->textGroesse = texte.size();
     for (const auto& [pfad, inhalt] : {std::pair{b->dat, saetze}, std::pair{b->txm, texte}}) {
         QFile f(pfad);
         if (!f.open(QIODevice::WriteOnly) || f.write(inhalt) != inhalt.size())
@@ -150,13 +153,28 @@ std::unique_ptr<TBestand> anlegen(int anzahl) {
     return b;
 }
 
-// Every case of one size works on the same files; the appends of one case are seen by
-// the next one, as on a real data directory.
+// Every case of one size starts from the same files: what an earlier case appended (tens
+// of thousands of notes for the fast ones) is cut off again, so that no case runs on a
+// register larger than its name says.
+void zuruecksetzen(TBestand& b) {
+    if (!QFile::resize(b.dat, qint64{b.anzahl} * qint64{sizeof(NotizSatz)}) ||
+        !QFile::resize(b.txm, b.textGroesse))
+        throw std::runtime_error("Testdaten lassen sich nicht zurücksetzen");
+    sqlite3* db = oeffnen(b.sqlite);
+    ausfuehren(
+        db,
+        QStringLiteral("DELETE FROM notizen WHERE nummer > %1").arg(b.anzahl).toUtf8().constData());
+    ausfuehren(db, "PRAGMA wal_checkpoint(TRUNCATE)");
+    sqlite3_close(db);
+}
+
 TBestand& bestand(int anzahl) {
     static std::map<int, std::unique_ptr<TBestand>> alle;
     auto& b = alle[anzahl];
     if (!b)
         b = anlegen(anzahl);
+    else
+        zuruecksetzen(*b);
     return *b;
 }
 
@@ -214,6 +232,16 @@ void Groessen(benchmark::internal::Benchmark* b) {
     b->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
 }
 
+// Times `f` alone, for the cases that prepare each iteration with another workstation's
+// write: PauseTiming and ResumeTiming cost some 30 µs of their own on this machine, more
+// than a small reload.
+template <class F> void allein(benchmark::State& state, F&& f) {
+    const auto anfang = std::chrono::steady_clock::now();
+    f();
+    state.SetIterationTime(
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - anfang).count());
+}
+
 // ---- the store ----
 
 void BM_Store_VollesLaden(benchmark::State& state) {
@@ -242,11 +270,9 @@ void BM_Store_NachFremdemAnhaengen(benchmark::State& state) {
     TNotizen fremd(b.umgebung, alleNotizen);
     ich.Laden();
     for (auto _ : state) {
-        state.PauseTiming();
         fremd.NeuMitTexten([](TNotiz& e) { e.HV = 1; }, {QStringLiteral("Bitte zurückrufen.")},
                            true);
-        state.ResumeTiming();
-        ich.Laden();
+        allein(state, [&] { ich.Laden(); });
     }
     if (ich.LetzteAenderung().ganz || ich.LetzteAenderung().nummern.size() != 1)
         state.SkipWithError("nicht nur der neue Satz gelesen");
@@ -260,12 +286,10 @@ void BM_Store_NachFremderAenderung(benchmark::State& state) {
     fremd.Laden();
     int k = 0;
     for (auto _ : state) {
-        state.PauseTiming();
         const int i = (k++ * 7919) % fremd.Anzahl();
         if (!fremd.SperrenUndSpeichern(i, [](TNotiz& e) { e.Wichtig = e.Wichtig ? 0 : 1; }))
             state.SkipWithError("Speichern gescheitert");
-        state.ResumeTiming();
-        ich.Laden();
+        allein(state, [&] { ich.Laden(); });
     }
     if (ich.LetzteAenderung().ganz)
         state.SkipWithError("ganz gelesen");
@@ -371,14 +395,12 @@ void BM_Sqlite_NachFremdemAnhaengen(benchmark::State& state) {
         l.allesLesen(ich, lesen.st);
         const QByteArray text = Win1252::kodieren(QStringLiteral("Bitte zurückrufen."));
         for (auto _ : state) {
-            state.PauseTiming();
             sqlite3_bind_double(neu.st, 1, 46000.0);
             sqlite3_bind_blob(neu.st, 2, text.constData(), static_cast<int>(text.size()),
                               SQLITE_STATIC);
             pruefen(sqlite3_step(neu.st), fremd, "insert");
             sqlite3_reset(neu.st);
-            state.ResumeTiming();
-            l.lesen(ich, lesen.st); // only the new rows
+            allein(state, [&] { l.lesen(ich, lesen.st); }); // only the new rows
         }
     }
     sqlite3_close(fremd);
@@ -396,13 +418,11 @@ void BM_Sqlite_NachFremderAenderung(benchmark::State& state) {
         l.allesLesen(ich, lesen.st);
         int k = 0;
         for (auto _ : state) {
-            state.PauseTiming();
             sqlite3_bind_int(aendern.st, 1, (k++ * 7919) % b.anzahl + 1);
             pruefen(sqlite3_step(aendern.st), fremd, "update");
             sqlite3_reset(aendern.st);
-            state.ResumeTiming();
             // Which row changed is not known: everything again.
-            l.allesLesen(ich, lesen.st);
+            allein(state, [&] { l.allesLesen(ich, lesen.st); });
         }
     }
     sqlite3_close(fremd);
@@ -479,13 +499,17 @@ void registrieren(bool million) {
     groessen(benchmark::RegisterBenchmark("Sqlite/VollesLaden", BM_Sqlite_VollesLaden));
     groessen(benchmark::RegisterBenchmark("Store/DatLesen", BM_Store_DatLesen));
     groessen(
-        benchmark::RegisterBenchmark("Store/NachFremdemAnhaengen", BM_Store_NachFremdemAnhaengen));
-    groessen(benchmark::RegisterBenchmark("Sqlite/NachFremdemAnhaengen",
-                                          BM_Sqlite_NachFremdemAnhaengen));
+        benchmark::RegisterBenchmark("Store/NachFremdemAnhaengen", BM_Store_NachFremdemAnhaengen)
+            ->UseManualTime());
     groessen(
-        benchmark::RegisterBenchmark("Store/NachFremderAenderung", BM_Store_NachFremderAenderung));
-    groessen(benchmark::RegisterBenchmark("Sqlite/NachFremderAenderung",
-                                          BM_Sqlite_NachFremderAenderung));
+        benchmark::RegisterBenchmark("Sqlite/NachFremdemAnhaengen", BM_Sqlite_NachFremdemAnhaengen)
+            ->UseManualTime());
+    groessen(
+        benchmark::RegisterBenchmark("Store/NachFremderAenderung", BM_Store_NachFremderAenderung)
+            ->UseManualTime());
+    groessen(
+        benchmark::RegisterBenchmark("Sqlite/NachFremderAenderung", BM_Sqlite_NachFremderAenderung)
+            ->UseManualTime());
     groessen(benchmark::RegisterBenchmark("Store/NichtsGeaendert", BM_Store_NichtsGeaendert));
     groessen(benchmark::RegisterBenchmark("Sqlite/NichtsGeaendert", BM_Sqlite_NichtsGeaendert));
     groessen(benchmark::RegisterBenchmark("Store/Anhaengen", BM_Store_Anhaengen));
