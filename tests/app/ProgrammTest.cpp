@@ -203,11 +203,20 @@ TEST(Programm, OhneAudiogeraetStartetDasSkriptOhneKlaenge) {
         }
         return false;
     };
-    const auto taste = [&](const char* k) {
-        QProcess p;
-        p.setProcessEnvironment(env);
-        p.start(QStringLiteral("xdotool"), {"key", k});
-        p.waitForFinished(10000);
+    // The key to the window of that title, given the focus first: without a window
+    // manager a window may be on screen a moment before it has the focus, and a key
+    // pressed then goes nowhere. Pressed again until `fertig` ends (at most 30 s).
+    const auto tasteBis = [&](const QString& titel, const char* k, QProcess& fertig) {
+        for (int versuch = 0; versuch < 6; ++versuch) {
+            QProcess p;
+            p.setProcessEnvironment(env);
+            p.start(QStringLiteral("xdotool"), {"search", "--onlyvisible", "--name", titel,
+                                                "windowfocus", "--sync", "key", k});
+            p.waitForFinished(10000);
+            if (fertig.waitForFinished(5000))
+                return true;
+        }
+        return false;
     };
 
     // The check: 1 and SDL's reason without a device, 0 with one.
@@ -229,8 +238,7 @@ TEST(Programm, OhneAudiogeraetStartetDasSkriptOhneKlaenge) {
         tavrion.setProcessEnvironment(env);
         tavrion.start(bin("tavrion"), {"PFAD:" + demo});
         ASSERT_TRUE(fensterDa(QStringLiteral("Fehler!")));
-        taste("Return");
-        ASSERT_TRUE(tavrion.waitForFinished(15000));
+        ASSERT_TRUE(tasteBis(QStringLiteral("Fehler!"), "Return", tavrion));
         EXPECT_EQ(tavrion.exitCode(), 1);
         EXPECT_FALSE(QFileInfo::exists(demo));
     }
@@ -249,8 +257,8 @@ TEST(Programm, OhneAudiogeraetStartetDasSkriptOhneKlaenge) {
                << skript.readAllStandardOutput().toStdString()
                << skript.readAllStandardError().toStdString();
     }
-    taste("Escape"); // the root folder is not created, and the program ends
-    ASSERT_TRUE(skript.waitForFinished(15000));
+    // The root folder is not created, and the program ends.
+    ASSERT_TRUE(tasteBis(QStringLiteral("Frage:"), "Escape", skript));
     EXPECT_EQ(skript.exitCode(), 1);
     EXPECT_FALSE(QFileInfo::exists(demo));
     const QString ausgabe = QString::fromUtf8(skript.readAllStandardOutput());
