@@ -36,7 +36,7 @@
 // | texts         | memo file .txm   | Anhaengen()        | X    | TextAnhaengen: size, write |
 // |               |                  |                    | X    | reorganisation: its read   |
 // |               |                  |                    | S    | TexteLaden: its read       |
-// | counter slot  | Counter_001.dat  | Zaehlerplatz(k):   | S    | IstAktuell: 8-byte read    |
+// | counter slot  | Counter_001.dat  | Zaehlerplatz(k):   | -    | IstAktuell reads unlocked  |
 // | k = 0 .. 50   |                  | Basis + k + 1      | X    | AenderungMelden: read, add |
 // |               |                  |                    |      | one, write                 |
 // | new counter   | Counter_001.dat  | Alle()             | X    | first store: size check    |

@@ -85,7 +85,7 @@ bool TSortableCollection::IstAktuell() {
         return false;
     const std::int64_t wert = Zaehler::lesen(
         GemerktOeffnen(zaehlerGemerkt_, Zaehler::dateiname(), TDatei::Modus::LesenSchreiben),
-        zaehlerplatz_, umgebung_->wartezeit);
+        zaehlerplatz_);
     if (wert == gemerkterZaehler_)
         return true;
     zaehlerSprung_ = gemerkterZaehler_ >= 0 ? wert - gemerkterZaehler_ : 0;

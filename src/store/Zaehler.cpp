@@ -62,8 +62,7 @@ void Zaehler::pruefenOderAnlegen(const TStoreUmgebung& u) {
 
 std::int64_t Zaehler::lesen(const TStoreUmgebung& u, int platz) {
     platzPruefen(platz);
-    return lesen(TDatei::oeffnen(pfad(u), TDatei::Modus::LesenSchreiben, u.wartezeit), platz,
-                 u.wartezeit);
+    return lesen(TDatei::oeffnen(pfad(u), TDatei::Modus::LesenSchreiben, u.wartezeit), platz);
 }
 
 std::int64_t Zaehler::erhoehen(const TStoreUmgebung& u, int platz) {
@@ -72,9 +71,8 @@ std::int64_t Zaehler::erhoehen(const TStoreUmgebung& u, int platz) {
                     u.wartezeit);
 }
 
-std::int64_t Zaehler::lesen(const TDatei& d, int platz, std::chrono::milliseconds wartezeit) {
+std::int64_t Zaehler::lesen(const TDatei& d, int platz) {
     platzPruefen(platz);
-    d.sperren(TSperrbereich::Zaehlerplatz(platz), false, wartezeit);
     std::int64_t wert = 0;
     d.lesenIn(platz * 8, &wert, 8);
     return qFromLittleEndian(wert);

@@ -30,13 +30,16 @@ QString pfad(const TStoreUmgebung& u);
 // writing, throws with "DZ-Datei nicht gefunden oder gesperrt!" or a text that
 // names the damage.
 void pruefenOderAnlegen(const TStoreUmgebung& u);
+// Reads without a lock: a slot is 8 bytes written by one write. A read that meets a write
+// halfway yields either a value that differs from the one remembered (a reload too many;
+// the next check reads the whole value) or the old one (the change is seen next time).
 std::int64_t lesen(const TStoreUmgebung& u, int platz);
 // Read, add one, write back, under the slot's exclusive lock byte so two workstations
 // never lose an increment. Returns the new value.
 std::int64_t erhoehen(const TStoreUmgebung& u, int platz);
 // The same on the counter file opened for reading and writing by the caller (a store
 // that keeps where its counter file is).
-std::int64_t lesen(const TDatei& d, int platz, std::chrono::milliseconds wartezeit);
+std::int64_t lesen(const TDatei& d, int platz);
 // `schritt`: 1, or Anhangschritt for one appended record.
 std::int64_t erhoehen(const TDatei& d, int platz, std::chrono::milliseconds wartezeit,
                       std::int64_t schritt = 1);
