@@ -14,11 +14,9 @@
 #include "shell/Anwender.h"
 #include "shell/ui/Fensterliste.h"
 
+#include "hilfe/ui/Bilderlauf.h"
+
 #include <QApplication>
-#include <QDir>
-#include <QTemporaryDir>
-#include <QTimer>
-#include <cstdio>
 
 namespace {
 
@@ -44,24 +42,14 @@ struct TBeleg {
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
-    if (argc < 2) {
-        std::fprintf(stderr, "Aufruf: tavrion-belegbilder ORDNER\n");
+    TBilderlauf lauf(argc, argv, "tavrion-belegbilder");
+    if (!lauf.ok())
         return 2;
-    }
-    const QString ziel = QString::fromLocal8Bit(argv[1]);
-    QTemporaryDir wurzel;
-    auto umgebung = TStoreUmgebung::fuer(wurzel.path());
-
+    const auto& umgebung = lauf.umgebung();
     TAnwender anwender(umgebung);
-    anwender.Laden();
-    TAnwenderI* a = anwender.Neu();
-    a->Kuerzel.setzen(QStringLiteral("A"));
-    a->Name.setzen(QStringLiteral("Anna Ahrens"));
-    a->Spitzname.setzen(QStringLiteral("Anna"));
-    a->Aktiv = 1;
-    if (!anwender.AlleSpeichern())
+    if (!lauf.anwenderAnlegen(anwender, {{"A", "Anna Ahrens"}},
+                              [](TAnwenderI& a) { a.Spitzname.setzen(QStringLiteral("Anna")); }))
         return 1;
-    anwender.AnmeldenAls(1);
 
     TAdressen adressen(umgebung, [] { return false; });
     const TKunde kunden[] = {
@@ -155,37 +143,26 @@ int main(int argc, char** argv) {
     liste->setAttribute(Qt::WA_DeleteOnClose, false);
     liste->resize(1000, 600);
     liste->FensterOeffnen(false);
-    QDir().mkpath(ziel);
-    const auto aktivesBild = [&](const QString& name) {
-        if (QWidget* f = fenster.Aktives())
-            f->grab().save(ziel + QLatin1Char('/') + name);
-    };
-    QTimer::singleShot(800, [&] {
-        liste->NummerWaehlen(gezeigt);
-        QTimer::singleShot(300, [&] {
-            liste->grab().save(ziel + QStringLiteral("/vorgaenge.png"));
-            liste->EintragAendern();
-            QTimer::singleShot(800, [&] {
-                aktivesBild(QStringLiteral("vorgang.png"));
-                fenster.Aktives()->close();
-                QTimer::singleShot(500, [&] {
-                    liste->Bearbeiten_Artikelliste->trigger();
-                    QTimer::singleShot(800, [&] {
-                        if (QWidget* f = fenster.Aktives()) {
-                            f->resize(1000, 600);
-                            QTimer::singleShot(300, [&, f] {
-                                f->grab().save(ziel + QStringLiteral("/positionen.png"));
-                                app.quit();
-                            });
-                        } else {
-                            app.quit();
-                        }
-                    });
-                });
-            });
-        });
-    });
-    const int rc = app.exec();
+    const int rc = lauf.ablauf(
+        app, {{800, [&] { liste->NummerWaehlen(gezeigt); }},
+              {300,
+               [&] {
+                   lauf.bild(liste, QStringLiteral("vorgaenge.png"));
+                   liste->EintragAendern();
+               }},
+              {800,
+               [&] {
+                   lauf.bild(fenster.Aktives(), QStringLiteral("vorgang.png"));
+                   if (QWidget* f = fenster.Aktives())
+                       f->close();
+               }},
+              {500, [&] { liste->Bearbeiten_Artikelliste->trigger(); }},
+              {800,
+               [&] {
+                   if (QWidget* f = fenster.Aktives())
+                       f->resize(1000, 600);
+               }},
+              {300, [&] { lauf.bild(fenster.Aktives(), QStringLiteral("positionen.png")); }}});
     while (fenster.Anzahl() > 1)
         delete fenster.Eintraege().last().fenster.data();
     delete liste;

@@ -8,37 +8,27 @@
 #include "shell/ui/Fensterliste.h"
 #include "store/Datum.h"
 
+#include "hilfe/ui/Bilderlauf.h"
+
 #include <QApplication>
-#include <QDir>
-#include <QTemporaryDir>
-#include <QTimer>
-#include <cstdio>
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
-    if (argc < 2) {
-        std::fprintf(stderr, "Aufruf: tavrion-kalenderbilder ORDNER\n");
+    TBilderlauf lauf(argc, argv, "tavrion-kalenderbilder");
+    if (!lauf.ok())
         return 2;
-    }
-    const QString ziel = QString::fromLocal8Bit(argv[1]);
-    QTemporaryDir wurzel;
-    auto umgebung = TStoreUmgebung::fuer(wurzel.path());
+    const auto& umgebung = lauf.umgebung();
     TAnwender anwender(umgebung);
-    anwender.Laden();
-    for (const auto& [kuerzel, name] : {std::pair{"A", "Anna Ahrens"}, std::pair{"B", "Bea Berg"},
-                                        std::pair{"C", "Carl Cordes"}}) {
-        TAnwenderI* a = anwender.Neu();
-        a->Kuerzel.setzen(QString::fromLatin1(kuerzel));
-        a->Name.setzen(QString::fromLatin1(name));
-        a->Aktiv = 1;
-        a->TermineBereich = TTerminAnsicht::Woche;
-        a->TermineVon = Datum::ausDatum(QDate(2026, 12, 13));
-        a->TermineBis = a->TermineVon + 6;
-        a->TermineSortierung = TTerminAnsicht::NachBeginn;
-    }
-    if (!anwender.AlleSpeichern())
+    const bool angelegt = lauf.anwenderAnlegen(
+        anwender, {{"A", "Anna Ahrens"}, {"B", "Bea Berg"}, {"C", "Carl Cordes"}},
+        [](TAnwenderI& a) {
+            a.TermineBereich = TTerminAnsicht::Woche;
+            a.TermineVon = Datum::ausDatum(QDate(2026, 12, 13));
+            a.TermineBis = a.TermineVon + 6;
+            a.TermineSortierung = TTerminAnsicht::NachBeginn;
+        });
+    if (!angelegt)
         return 1;
-    anwender.AnmeldenAls(1);
     TTermine termine(umgebung, [&anwender] {
         const TAnwenderI& u = anwender.AktuellerAnwender();
         return TTerminAnsicht{u.Nummer,     u.TermineAlle, u.NurAktiveTermine, u.TermineBereich,
@@ -83,18 +73,14 @@ int main(int argc, char** argv) {
     kalender->setAttribute(Qt::WA_DeleteOnClose, false);
     kalender->resize(1000, 600);
     kalender->FensterOeffnen(false);
-    QDir().mkpath(ziel);
-    QTimer::singleShot(800, [&] {
-        kalender->NummerWaehlen(2);
-        kalender->grab().save(ziel + QStringLiteral("/woche.png"));
-        kalender->EintragAendern();
-        QTimer::singleShot(800, [&] {
-            if (QWidget* f = fenster.Aktives())
-                f->grab().save(ziel + QStringLiteral("/termin.png"));
-            app.quit();
-        });
-    });
-    const int rc = app.exec();
+    const int rc = lauf.ablauf(
+        app, {{800,
+               [&] {
+                   kalender->NummerWaehlen(2);
+                   lauf.bild(kalender, QStringLiteral("woche.png"));
+                   kalender->EintragAendern();
+               }},
+              {800, [&] { lauf.bild(fenster.Aktives(), QStringLiteral("termin.png")); }}});
     delete kalender;
     return rc;
 }
