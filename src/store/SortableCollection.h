@@ -107,7 +107,6 @@ private:
     // Where all bytes of a memo reference lie in memory; nullptr when they are not all there.
     const char* TextStelle(std::int32_t position, std::int32_t laenge) const;
 
-    // The kept spellings (see DatOeffnen); empty until first looked up.
     std::int64_t ZaehlerErhoehen(std::int64_t schritt = 1) const;
     struct Sperre {
         TSperrbereich bereich;
@@ -116,6 +115,7 @@ private:
     TDatei GemerktOeffnen(QString& gemerkt, const QString& name, TDatei::Modus modus,
                           const Sperre* sperre = nullptr) const;
     QString datName_, txmName_;
+    // The kept spellings (see DatOeffnen); empty until first looked up.
     mutable QString datGemerkt_, txmGemerkt_, zaehlerGemerkt_;
 
     QByteArray textpuffer_;
