@@ -105,15 +105,26 @@ TEST(Programm, VomStartZumHauptfensterUndZurueck) {
     const auto sichtbar = [&](const QString& titel) {
         return !xdotool({"search", "--onlyvisible", "--name", titel}).isEmpty();
     };
-    const auto warteAuf = [&](const std::function<bool()>& b) {
+    const auto warteAuf = [&](const std::function<bool()>& b, int ms = 20000) {
         QElapsedTimer t;
         t.start();
         while (!b()) {
-            if (t.elapsed() > 20000)
+            if (t.elapsed() > ms)
                 return false;
             QThread::msleep(20);
         }
         return true;
+    };
+    // Keys to the window of that title once it has the focus: without a window manager a
+    // window may be on screen a moment before the program gives it the focus, and a key
+    // pressed then goes nowhere. Only a window that does not get it is given it here;
+    // taking the focus from a window that has it would make the program drop it a moment.
+    const auto taste = [&](const QString& titel, const QStringList& tasten) {
+        const QString fenster =
+            xdotool({"search", "--onlyvisible", "--name", titel}).section(QLatin1Char('\n'), 0, 0);
+        if (!warteAuf([&] { return xdotool({"getwindowfocus"}) == fenster; }, 3000))
+            xdotool({"windowfocus", "--sync", fenster});
+        xdotool(QStringList{"key"} + tasten);
     };
 
     QProcess tavrion;
@@ -132,7 +143,7 @@ TEST(Programm, VomStartZumHauptfensterUndZurueck) {
     ASSERT_TRUE(warteAuf([&] { return sichtbar(QStringLiteral("Anmeldung")); })) << fenster();
     const qint64 bisAnmeldung = uhr.elapsed();
     uhr.restart();
-    xdotool({"key", "Return"});
+    taste(QStringLiteral("Anmeldung"), {"Return"});
     ASSERT_TRUE(
         warteAuf([&] { return sichtbar(QStringLiteral("Tavrion - Start - Sehhilfe Nord")); }));
     const qint64 bisHauptfenster = uhr.elapsed();
@@ -140,13 +151,13 @@ TEST(Programm, VomStartZumHauptfensterUndZurueck) {
                 static_cast<long long>(bisAnmeldung), static_cast<long long>(bisHauptfenster));
 
     // Escape hides it, Ctrl+Alt+M brings it back.
-    xdotool({"key", "Escape"});
+    taste(QStringLiteral("Tavrion - Start"), {"Escape"});
     ASSERT_TRUE(warteAuf([&] { return !sichtbar(QStringLiteral("Tavrion - Start")); }));
     xdotool({"key", "ctrl+alt+m"});
     ASSERT_TRUE(warteAuf([&] { return sichtbar(QStringLiteral("Tavrion - Start")); }));
 
     // A second start hands over and ends; the first, hidden again, comes back.
-    xdotool({"key", "Escape"});
+    taste(QStringLiteral("Tavrion - Start"), {"Escape"});
     ASSERT_TRUE(warteAuf([&] { return !sichtbar(QStringLiteral("Tavrion - Start")); }));
     QProcess zweiter;
     zweiter.setProcessEnvironment(env);
@@ -159,16 +170,16 @@ TEST(Programm, VomStartZumHauptfensterUndZurueck) {
     // Ctrl+Alt+C opens the chat (it asks for the recipient first); Escape twice closes both.
     xdotool({"key", "ctrl+alt+c"});
     ASSERT_TRUE(warteAuf([&] { return sichtbar(QStringLiteral("Anwender")); })) << fenster();
-    xdotool({"key", "Escape"});
+    taste(QStringLiteral("Anwender"), {"Escape"});
     ASSERT_TRUE(warteAuf([&] {
         return !sichtbar(QStringLiteral("neue Nachricht")) &&
                !sichtbar(QStringLiteral("Anwender W"));
     })) << fenster();
 
     // Escape in the status memo, then "Beenden".
-    xdotool({"key", "Tab", "Escape"});
+    taste(QStringLiteral("Tavrion - Start"), {"Tab", "Escape"});
     ASSERT_TRUE(warteAuf([&] { return sichtbar(QStringLiteral("Beenden")); }));
-    xdotool({"key", "Return"});
+    taste(QStringLiteral("Beenden"), {"Return"});
     ASSERT_TRUE(tavrion.waitForFinished(15000));
     EXPECT_EQ(tavrion.exitCode(), 0);
     QFile konf(heim.path() + "/.config/Kestrel/Tavrion.conf");
