@@ -26,6 +26,7 @@ template <class Item> void TRegister<Item>::Laden() {
     geladen_ = false;
     try {
         TLadezaehlung z;
+        verweiseGeaendert_ = false;
         bool lesen = !ausKopie;
         if (ausKopie && (!aktuell || abgleichNoetig_ || nachpruefen))
             lesen = !AbbildAbgleichen(plaetze, !aktuell && !nachpruefen && NurAngehaengt());
@@ -53,8 +54,12 @@ template <class Item> void TRegister<Item>::Laden() {
         aenderung_.ganz = ganz;
         if (ganz && art_.sortiert && Anzahl() >= 2)
             Sortieren(0, LetzterIndex());
+        // A load that only saw records change in place without their texts (a lock
+        // taken or given back, a flag set) needs nothing of the memo file: every text
+        // it shows is in the copy already.
         if constexpr (HatTexte)
-            TexteLaden();
+            if (lesen || verweiseGeaendert_ || !TexteGeladen() || !TexteDa(plaetze))
+                TexteLaden();
         NachLaden();
         LadenBeenden(z);
         if constexpr (HatTexte) {
@@ -158,6 +163,9 @@ void TRegister<Item>::AbbildVergleichen(const TDatei& d, std::vector<std::int32_
                 for (std::int64_t k = t; k < t + m; k += SatzGroesse) {
                     if (std::memcmp(lesepuffer_.data() + k, kopie + k, sizeof(Satz)) == 0)
                         continue;
+                    if (!verweiseGeaendert_ &&
+                        !GleicheTextverweise(kopie + k, lesepuffer_.data() + k))
+                        verweiseGeaendert_ = true;
                     std::memcpy(kopie + k, lesepuffer_.data() + k, sizeof(Satz));
                     plaetze.push_back(static_cast<std::int32_t>((ab + k) / SatzGroesse));
                 }
@@ -187,10 +195,35 @@ bool TRegister<Item>::AbbildAbgleichen(std::vector<std::int32_t>& plaetze, bool 
         AbbildVergleichen(d, plaetze);
     }
     if (groesse > bekannt) {
+        verweiseGeaendert_ = true;
         abbild_.resize(static_cast<std::size_t>(groesse));
         d.lesenIn(bekannt, abbild_.data() + bekannt, groesse - bekannt);
         for (std::int64_t p = bekannt / SatzGroesse; p < groesse / SatzGroesse; ++p)
             plaetze.push_back(static_cast<std::int32_t>(p));
+    }
+    return true;
+}
+
+template <class Item> bool TRegister<Item>::GleicheTextverweise(const char* alt, const char* neu) {
+    Satz a, n;
+    std::memcpy(&a, alt, sizeof a);
+    std::memcpy(&n, neu, sizeof n);
+    for (const auto& f : Item::Texte)
+        if (a.*(f.position) != n.*(f.position) || a.*(f.laenge) != n.*(f.laenge))
+            return false;
+    return true;
+}
+
+template <class Item>
+bool TRegister<Item>::TexteDa(const std::vector<std::int32_t>& plaetze) const {
+    for (const std::int32_t p : plaetze) {
+        if ((std::int64_t{p} + 1) * SatzGroesse > static_cast<std::int64_t>(abbild_.size()))
+            return false;
+        Satz s;
+        std::memcpy(&s, abbild_.data() + std::int64_t{p} * SatzGroesse, sizeof s);
+        for (const auto& f : Item::Texte)
+            if (!TextGanz(s.*(f.position), s.*(f.laenge)))
+                return false;
     }
     return true;
 }

@@ -93,6 +93,8 @@ protected:
     bool Dauerhaft() const { return dauerhaft_; }
     // Forgets the memo copy (after the memo file was replaced).
     void TextpufferVerwerfen();
+    // Whether the memo copy was read at all (a store that only appended has not).
+    bool TexteGeladen() const { return textpufferGueltig_; }
     // Opens the record file and takes the lock, then makes sure the path still names the
     // file that was locked: a register whose file is replaced whole renames a new file
     // into place, and a lock on the old one protects nothing. Throws Belegt when the file

@@ -291,6 +291,50 @@ TEST(Nachladen, NachFremdemAnhaengenNurDerAnhangUndSpaeterDasGanze) {
     EXPECT_EQ(m.meldungen.texte, QStringList());
 }
 
+TEST(Nachladen, TextdateiNurWennSichTexteBewegen) {
+    // A record changed in place with its texts where they were (a lock, a flag) needs
+    // nothing from the memo file; one whose text moved, behind the copy or into it,
+    // brings the copy up to date.
+    TTestMandant m;
+    fuellen(m);
+    TNotizen a(m.umgebung, alle);
+    a.Laden();
+    const QByteArray vorher = a.Textpuffer();
+    const auto txmSchreiben = [&m](qint64 pos, const QByteArray& bytes) {
+        QFile f(m.pfad(QStringLiteral("notizen_004.txm")));
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(f.seek(pos));
+        ASSERT_EQ(f.write(bytes), bytes.size());
+    };
+    // Another workstation appended a text and has not written its record yet.
+    txmSchreiben(vorher.size(), QByteArrayLiteral("fremd"));
+    NotizSatz s = satzLesen(m, 4);
+    s.Wichtig = 1;
+    altkopieSchreibt(m, 4, s);
+    a.Laden();
+    EXPECT_EQ(a.LetzteAenderung().nummern, (std::vector<std::int32_t>{4}));
+    EXPECT_EQ(a.Eintrag(a.IndexVon(4)).Wichtig, 1);
+    EXPECT_EQ(a.Textpuffer(), vorher);
+
+    s = satzLesen(m, 5);
+    s.Textposition = static_cast<std::int32_t>(vorher.size());
+    s.Textlaenge = 5;
+    altkopieSchreibt(m, 5, s);
+    a.Laden();
+    EXPECT_EQ(a.Text(a.IndexVon(5)), QStringLiteral("fremd"));
+
+    // Texts rewritten where the copy has others (an older copy reorganising in place).
+    txmSchreiben(0, QByteArrayLiteral("umgezogen"));
+    s = satzLesen(m, 6);
+    s.Textposition = 0;
+    s.Textlaenge = 9;
+    altkopieSchreibt(m, 6, s);
+    a.Laden();
+    EXPECT_EQ(a.Text(a.IndexVon(6)), QStringLiteral("umgezogen"));
+    EXPECT_EQ(zeilen(a), frisch(m, alle));
+    EXPECT_EQ(m.meldungen.texte, QStringList());
+}
+
 TEST(Nachladen, DateienUnterAndererSchreibweise) {
     // A store keeps the spelling it found for its files. When a Windows workstation
     // renames them meanwhile, it looks them up again: it neither fails nor makes a second
