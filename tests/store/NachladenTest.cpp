@@ -316,19 +316,20 @@ TEST(Nachladen, TextdateiNurWennSichTexteBewegen) {
     EXPECT_EQ(a.Eintrag(a.IndexVon(4)).Wichtig, 1);
     EXPECT_EQ(a.Textpuffer(), vorher);
 
-    s = satzLesen(m, 5);
-    s.Textposition = static_cast<std::int32_t>(vorher.size());
-    s.Textlaenge = 5;
-    altkopieSchreibt(m, 5, s);
+    // An older copy points a record at another text.
+    const auto verweisen = [&m](int nummer, qsizetype position, int laenge) {
+        NotizSatz t = satzLesen(m, nummer);
+        t.Textposition = static_cast<std::int32_t>(position);
+        t.Textlaenge = laenge;
+        altkopieSchreibt(m, nummer, t);
+    };
+    verweisen(5, vorher.size(), 5);
     a.Laden();
     EXPECT_EQ(a.Text(a.IndexVon(5)), QStringLiteral("fremd"));
 
     // Texts rewritten where the copy has others (an older copy reorganising in place).
     txmSchreiben(0, QByteArrayLiteral("umgezogen"));
-    s = satzLesen(m, 6);
-    s.Textposition = 0;
-    s.Textlaenge = 9;
-    altkopieSchreibt(m, 6, s);
+    verweisen(6, 0, 9);
     a.Laden();
     EXPECT_EQ(a.Text(a.IndexVon(6)), QStringLiteral("umgezogen"));
     EXPECT_EQ(zeilen(a), frisch(m, alle));
