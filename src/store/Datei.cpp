@@ -369,6 +369,14 @@ bool Dateisystem::existiert(const QString& pfad) {
     return ::stat(nativ(pfad).constData(), &st) == 0;
 }
 
+std::optional<TDatei::Kennung> Dateisystem::kennung(const QString& pfad) {
+    struct stat st {};
+    if (::stat(nativ(pfad).constData(), &st) != 0)
+        return std::nullopt;
+    return TDatei::Kennung{static_cast<std::uint64_t>(st.st_dev),
+                           static_cast<std::uint64_t>(st.st_ino)};
+}
+
 QString Dateisystem::finden(const QString& ordner, const QString& name) {
     const QString basis = ordner.endsWith(QLatin1Char('/')) ? ordner : ordner + QLatin1Char('/');
     const QString genau = basis + name;

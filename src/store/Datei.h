@@ -7,6 +7,7 @@
 #include <chrono>
 #include <cstdint>
 #include <limits>
+#include <optional>
 
 // The lock map: which lock byte means what. TSperrbereich below is the only place that
 // says where a lock sits; TDatei locks nothing else.
@@ -190,6 +191,9 @@ std::int64_t GanzeSaetzeBeimSperren(const TDatei& d, std::int64_t satzgroesse);
 // Small file-system helpers with the same error handling.
 namespace Dateisystem {
 bool existiert(const QString& pfad);
+// Which file the path names now (device and inode), without opening it; none when there
+// is nothing under it.
+std::optional<TDatei::Kennung> kennung(const QString& pfad);
 // The path of the file or folder `name` in `ordner` as the folder spells it: the exact
 // name when it exists, else an entry whose name differs only in letter case (a directory
 // copied from a Windows share writes "Notizen_004.dat" or "COUNTER_001.DAT"), else

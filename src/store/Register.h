@@ -593,8 +593,6 @@ private:
     bool NachpruefungFaellig() const {
         return nachpruefen_ && umgebung().taktgeber() - nurAnhangSeit_ >= Nachpruefzeit;
     }
-    // Whether two records (as bytes) point to the same memo texts.
-    static bool GleicheTextverweise(const char* alt, const char* neu);
     // Whether the memo copy holds every text of the records of `abbild_` at these places.
     bool TexteDa(const std::vector<std::int32_t>& plaetze) const;
     // The items of the records at these places (ascending) brought to what `abbild_` says.
@@ -736,9 +734,6 @@ private:
     bool nachpruefen_ = false;
     std::chrono::steady_clock::time_point nurAnhangSeit_;
     TRohpuffer lesepuffer_; // reused by every comparison
-    // The comparison of this load found a record whose texts moved, or appended ones:
-    // the memo copy must be brought up to date (see Laden).
-    bool verweiseGeaendert_ = false;
     TLadeaenderung aenderung_;
     mutable Item leereintrag_;
     mutable std::vector<std::pair<std::int32_t, std::uint32_t>> nummern_; // see IndexVon

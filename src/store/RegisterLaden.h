@@ -26,7 +26,6 @@ template <class Item> void TRegister<Item>::Laden() {
     geladen_ = false;
     try {
         TLadezaehlung z;
-        verweiseGeaendert_ = false;
         bool lesen = !ausKopie;
         if (ausKopie && (!aktuell || abgleichNoetig_ || nachpruefen))
             lesen = !AbbildAbgleichen(plaetze, !aktuell && !nachpruefen && NurAngehaengt());
@@ -54,12 +53,10 @@ template <class Item> void TRegister<Item>::Laden() {
         aenderung_.ganz = ganz;
         if (ganz && art_.sortiert && Anzahl() >= 2)
             Sortieren(0, LetzterIndex());
-        // A load that only saw records change in place without their texts (a lock
-        // taken or given back, a flag set) needs nothing of the memo file: every text
-        // it shows is in the copy already.
+        // A load that only saw records change with their texts where they were (a lock
+        // taken or given back, a flag set) needs nothing of the memo file.
         if constexpr (HatTexte)
-            if (lesen || verweiseGeaendert_ || !TexteGeladen() || !TexteDa(plaetze))
-                TexteLaden();
+            TexteLadenWennNoetig(!lesen && TexteDa(plaetze));
         NachLaden();
         LadenBeenden(z);
         if constexpr (HatTexte) {
@@ -163,9 +160,6 @@ void TRegister<Item>::AbbildVergleichen(const TDatei& d, std::vector<std::int32_
                 for (std::int64_t k = t; k < t + m; k += SatzGroesse) {
                     if (std::memcmp(lesepuffer_.data() + k, kopie + k, sizeof(Satz)) == 0)
                         continue;
-                    if (!verweiseGeaendert_ &&
-                        !GleicheTextverweise(kopie + k, lesepuffer_.data() + k))
-                        verweiseGeaendert_ = true;
                     std::memcpy(kopie + k, lesepuffer_.data() + k, sizeof(Satz));
                     plaetze.push_back(static_cast<std::int32_t>((ab + k) / SatzGroesse));
                 }
@@ -195,22 +189,11 @@ bool TRegister<Item>::AbbildAbgleichen(std::vector<std::int32_t>& plaetze, bool 
         AbbildVergleichen(d, plaetze);
     }
     if (groesse > bekannt) {
-        verweiseGeaendert_ = true;
         abbild_.resize(static_cast<std::size_t>(groesse));
         d.lesenIn(bekannt, abbild_.data() + bekannt, groesse - bekannt);
         for (std::int64_t p = bekannt / SatzGroesse; p < groesse / SatzGroesse; ++p)
             plaetze.push_back(static_cast<std::int32_t>(p));
     }
-    return true;
-}
-
-template <class Item> bool TRegister<Item>::GleicheTextverweise(const char* alt, const char* neu) {
-    Satz a, n;
-    std::memcpy(&a, alt, sizeof a);
-    std::memcpy(&n, neu, sizeof n);
-    for (const auto& f : Item::Texte)
-        if (a.*(f.position) != n.*(f.position) || a.*(f.laenge) != n.*(f.laenge))
-            return false;
     return true;
 }
 

@@ -3,12 +3,10 @@
 #include "Windows1252.h"
 #include "Zaehler.h"
 
-#include <QFile>
 #include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <limits>
-#include <sys/stat.h>
 #include <thread>
 
 namespace {
@@ -151,6 +149,13 @@ void TSortableCollection::TexteLaden() {
     eigeneTexte_.clear();
 }
 
+void TSortableCollection::TexteLadenWennNoetig(bool alleDa) {
+    if (alleDa && textpufferGueltig_ && !txmGemerkt_.isEmpty() &&
+        Dateisystem::kennung(txmGemerkt_) == textKennung_)
+        return;
+    TexteLaden();
+}
+
 const char* TSortableCollection::TextStelle(std::int32_t position, std::int32_t laenge) const {
     if (position < 0 || laenge <= 0)
         return nullptr;
@@ -254,19 +259,14 @@ TDatei TSortableCollection::OeffnenUndSperren(TSperrbereich bereich, bool exklus
     const auto ende = std::chrono::steady_clock::now() + umgebung_->wartezeit;
     for (;;) {
         TDatei d = DatSperren(TDatei::Modus::LesenSchreiben, bereich, exklusiv);
-        const QString& pfad = d.pfad();
-        const TDatei::Kennung k = d.kennung();
-        struct stat st {};
-        if (::stat(QFile::encodeName(pfad).constData(), &st) == 0 &&
-            static_cast<std::uint64_t>(st.st_ino) == k.knoten &&
-            static_cast<std::uint64_t>(st.st_dev) == k.geraet)
+        if (Dateisystem::kennung(d.pfad()) == d.kennung())
             return d;
         if (std::chrono::steady_clock::now() >= ende)
             throw StoreFehler(FehlerArt::Belegt,
                               QStringLiteral("Die Datei \"%1\" wird gerade von einem anderen "
                                              "Arbeitsplatz ersetzt. Bitte versuch es gleich noch "
                                              "einmal.")
-                                  .arg(pfad));
+                                  .arg(d.pfad()));
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
 }

@@ -93,8 +93,11 @@ protected:
     bool Dauerhaft() const { return dauerhaft_; }
     // Forgets the memo copy (after the memo file was replaced).
     void TextpufferVerwerfen();
-    // Whether the memo copy was read at all (a store that only appended has not).
-    bool TexteGeladen() const { return textpufferGueltig_; }
+    // TexteLaden, unless `alleDa` (every text the load needs is in the copy) and the memo
+    // file is still the one the copy came from: texts are never changed in place, and a
+    // reorganisation renames a new file into place, so one look at the name then
+    // replaces reading the file's tail.
+    void TexteLadenWennNoetig(bool alleDa);
     // Opens the record file and takes the lock, then makes sure the path still names the
     // file that was locked: a register whose file is replaced whole renames a new file
     // into place, and a lock on the old one protects nothing. Throws Belegt when the file

@@ -6,6 +6,7 @@
 #include "Spielregister.h"
 #include "hilfe/TestHilfe.h"
 #include "notes/Notizen.h"
+#include "store/Datei.h"
 #include "store/Zaehler.h"
 
 #include <QFile>
@@ -291,23 +292,20 @@ TEST(Nachladen, NachFremdemAnhaengenNurDerAnhangUndSpaeterDasGanze) {
     EXPECT_EQ(m.meldungen.texte, QStringList());
 }
 
-TEST(Nachladen, TextdateiNurWennSichTexteBewegen) {
-    // A record changed in place with its texts where they were (a lock, a flag) needs
-    // nothing from the memo file; one whose text moved, behind the copy or into it,
-    // brings the copy up to date.
+TEST(Nachladen, TextdateiNurWennTexteFehlenOderSieErsetztWurde) {
+    // A record changed with its texts where they were (a lock, a flag) needs nothing from
+    // the memo file; one whose text lies behind the copy brings the copy up to date.
     TTestMandant m;
     fuellen(m);
     TNotizen a(m.umgebung, alle);
     a.Laden();
     const QByteArray vorher = a.Textpuffer();
-    const auto txmSchreiben = [&m](qint64 pos, const QByteArray& bytes) {
-        QFile f(m.pfad(QStringLiteral("notizen_004.txm")));
-        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
-        ASSERT_TRUE(f.seek(pos));
-        ASSERT_EQ(f.write(bytes), bytes.size());
-    };
     // Another workstation appended a text and has not written its record yet.
-    txmSchreiben(vorher.size(), QByteArrayLiteral("fremd"));
+    {
+        QFile f(m.pfad(QStringLiteral("notizen_004.txm")));
+        ASSERT_TRUE(f.open(QIODevice::Append));
+        ASSERT_EQ(f.write("fremd"), 5);
+    }
     NotizSatz s = satzLesen(m, 4);
     s.Wichtig = 1;
     altkopieSchreibt(m, 4, s);
@@ -316,22 +314,33 @@ TEST(Nachladen, TextdateiNurWennSichTexteBewegen) {
     EXPECT_EQ(a.Eintrag(a.IndexVon(4)).Wichtig, 1);
     EXPECT_EQ(a.Textpuffer(), vorher);
 
-    // An older copy points a record at another text.
-    const auto verweisen = [&m](int nummer, qsizetype position, int laenge) {
-        NotizSatz t = satzLesen(m, nummer);
-        t.Textposition = static_cast<std::int32_t>(position);
-        t.Textlaenge = laenge;
-        altkopieSchreibt(m, nummer, t);
-    };
-    verweisen(5, vorher.size(), 5);
+    s = satzLesen(m, 5);
+    s.Textposition = static_cast<std::int32_t>(vorher.size());
+    s.Textlaenge = 5;
+    altkopieSchreibt(m, 5, s);
     a.Laden();
     EXPECT_EQ(a.Text(a.IndexVon(5)), QStringLiteral("fremd"));
 
-    // Texts rewritten where the copy has others (an older copy reorganising in place).
-    txmSchreiben(0, QByteArrayLiteral("umgezogen"));
-    verweisen(6, 0, 9);
+    // An older copy's reorganisation renames a new record file into place, then a new
+    // memo file. A load in between (a change was counted) reads the new records with the
+    // old texts; the next load finds the record file as it read it, and must still notice
+    // that the memo file is another one now.
+    const auto ersetzen = [&m](const char* name, const QByteArray& inhalt) {
+        const QString neu = m.pfad(QStringLiteral("tvx_Temp"));
+        QFile f(neu);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        ASSERT_EQ(f.write(inhalt), inhalt.size());
+        f.close();
+        Dateisystem::umbenennen(neu, m.pfad(QString::fromLatin1(name)));
+        Zaehler::erhoehen(*m.umgebung, NotizPlatz);
+    };
+    ersetzen("notizen_004.dat", m.lesen(QStringLiteral("notizen_004.dat")));
     a.Laden();
-    EXPECT_EQ(a.Text(a.IndexVon(6)), QStringLiteral("umgezogen"));
+    ASSERT_TRUE(a.LetzteAenderung().ganz);
+    ersetzen("notizen_004.txm",
+             m.lesen(QStringLiteral("notizen_004.txm")).replace("Notiz", "NOTIZ"));
+    a.Laden();
+    EXPECT_EQ(a.Text(a.IndexVon(1)), QStringLiteral("NOTIZ 1"));
     EXPECT_EQ(zeilen(a), frisch(m, alle));
     EXPECT_EQ(m.meldungen.texte, QStringList());
 }
