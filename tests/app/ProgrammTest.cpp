@@ -16,6 +16,7 @@
 #include <QTemporaryDir>
 #include <QThread>
 #include <cstdio>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace {
@@ -61,6 +62,45 @@ static QProcessEnvironment Programmumgebung(const TXServer& x, const QTemporaryD
     return env;
 }
 
+// Waits until `b` holds, at most `ms` milliseconds.
+static bool warteAuf(const std::function<bool()>& b, int ms = 20000) {
+    QElapsedTimer t;
+    t.start();
+    while (!b()) {
+        if (t.elapsed() > ms)
+            return false;
+        QThread::msleep(20);
+    }
+    return true;
+}
+
+// xdotool on the virtual X server of `env`.
+struct TXdotool {
+    QProcessEnvironment env;
+    // One call; what it printed.
+    QString operator()(const QStringList& args, int ms = 10000) const {
+        QProcess p;
+        p.setProcessEnvironment(env);
+        p.start(QStringLiteral("xdotool"), args);
+        p.waitForFinished(ms);
+        return QString::fromUtf8(p.readAllStandardOutput()).trimmed();
+    }
+    bool sichtbar(const QString& titel) const {
+        return !(*this)({"search", "--onlyvisible", "--name", titel}).isEmpty();
+    }
+    // Keys to the window of that title once it has the focus: without a window manager a
+    // window may be on screen a moment before the program gives it the focus, and a key
+    // pressed then goes nowhere. Only a window that does not get it is given it here;
+    // taking the focus from a window that has it makes the program drop it a moment.
+    void taste(const QString& titel, const QStringList& tasten) const {
+        const QString fenster =
+            (*this)({"search", "--onlyvisible", "--name", titel}).section(QLatin1Char('\n'), 0, 0);
+        if (!warteAuf([&] { return (*this)({"getwindowfocus"}) == fenster; }, 3000))
+            (*this)({"windowfocus", "--sync", fenster});
+        (*this)(QStringList{"key"} + tasten);
+    }
+};
+
 TEST(Programm, VomStartZumHauptfensterUndZurueck) {
     TXServer x;
     if (!x.starten() || QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty())
@@ -95,36 +135,10 @@ TEST(Programm, VomStartZumHauptfensterUndZurueck) {
     }
     QProcessEnvironment env = Programmumgebung(x, heim);
     env.insert("SDL_AUDIODRIVER", "dummy");
-    const auto xdotool = [&](const QStringList& args, int ms = 10000) {
-        QProcess p;
-        p.setProcessEnvironment(env);
-        p.start(QStringLiteral("xdotool"), args);
-        p.waitForFinished(ms);
-        return QString::fromUtf8(p.readAllStandardOutput()).trimmed();
-    };
-    const auto sichtbar = [&](const QString& titel) {
-        return !xdotool({"search", "--onlyvisible", "--name", titel}).isEmpty();
-    };
-    const auto warteAuf = [&](const std::function<bool()>& b, int ms = 20000) {
-        QElapsedTimer t;
-        t.start();
-        while (!b()) {
-            if (t.elapsed() > ms)
-                return false;
-            QThread::msleep(20);
-        }
-        return true;
-    };
-    // Keys to the window of that title once it has the focus: without a window manager a
-    // window may be on screen a moment before the program gives it the focus, and a key
-    // pressed then goes nowhere. Only a window that does not get it is given it here;
-    // taking the focus from a window that has it would make the program drop it a moment.
+    const TXdotool xdotool{env};
+    const auto sichtbar = [&](const QString& titel) { return xdotool.sichtbar(titel); };
     const auto taste = [&](const QString& titel, const QStringList& tasten) {
-        const QString fenster =
-            xdotool({"search", "--onlyvisible", "--name", titel}).section(QLatin1Char('\n'), 0, 0);
-        if (!warteAuf([&] { return xdotool({"getwindowfocus"}) == fenster; }, 3000))
-            xdotool({"windowfocus", "--sync", fenster});
-        xdotool(QStringList{"key"} + tasten);
+        xdotool.taste(titel, tasten);
     };
 
     QProcess tavrion;
@@ -200,30 +214,15 @@ TEST(Programm, OhneAudiogeraetStartetDasSkriptOhneKlaenge) {
     env.insert("TAVRION_DEMO", demo);
     env.insert("SDL_AUDIODRIVER", "keins");
     env.remove("TAVRION_STUMM");
+    const TXdotool xdotool{env};
     const auto fensterDa = [&](const QString& titel) {
-        QElapsedTimer t;
-        t.start();
-        while (t.elapsed() < 45000) { // sanitizers and a busy test run are slow
-            QProcess p;
-            p.setProcessEnvironment(env);
-            p.start(QStringLiteral("xdotool"), {"search", "--onlyvisible", "--name", titel});
-            p.waitForFinished(10000);
-            if (!p.readAllStandardOutput().trimmed().isEmpty())
-                return true;
-            QThread::msleep(50);
-        }
-        return false;
+        // Sanitizers and a busy test run are slow.
+        return warteAuf([&] { return xdotool.sichtbar(titel); }, 45000);
     };
-    // The key to the window of that title, given the focus first: without a window
-    // manager a window may be on screen a moment before it has the focus, and a key
-    // pressed then goes nowhere. Pressed again until `fertig` ends (at most 30 s).
+    // The key to the window of that title, again until `fertig` ends (at most 30 s).
     const auto tasteBis = [&](const QString& titel, const char* k, QProcess& fertig) {
         for (int versuch = 0; versuch < 6; ++versuch) {
-            QProcess p;
-            p.setProcessEnvironment(env);
-            p.start(QStringLiteral("xdotool"), {"search", "--onlyvisible", "--name", titel,
-                                                "windowfocus", "--sync", "key", k});
-            p.waitForFinished(10000);
+            xdotool.taste(titel, {QString::fromLatin1(k)});
             if (fertig.waitForFinished(5000))
                 return true;
         }
