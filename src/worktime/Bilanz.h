@@ -6,18 +6,17 @@
 #include <QTimeZone>
 #include <cstdint>
 
-// An employee's balance of one year. Counted in exact units (minutes, tenths of days),
-// so that a year of entries adds up without the drift of the 4-byte floating-point
-// values the files keep; those values are made only at the end.
+// An employee's balance of one year. Overtime is counted in whole minutes, so that a
+// year of entries adds up without the drift of the 4-byte floating-point values the
+// files keep. Vacation is summed exactly as the base data hold it (a carried-over 2.25
+// stays 2.25; whole and half days are exact in a double) and rounded only when shown.
 struct TBilanz {
-    std::int64_t minuten = 0;       // overtime, carried-over hours included
-    std::int64_t urlaubZehntel = 0; // vacation left, tenths of days
+    std::int64_t minuten = 0; // overtime, carried-over hours included
+    double urlaubTage = 0;    // vacation left
     int krankTage = 0;
 
     float Ueberstunden() const { return static_cast<float>(static_cast<double>(minuten) / 60.0); }
-    float Resturlaub() const {
-        return static_cast<float>(static_cast<double>(urlaubZehntel) / 10.0);
-    }
+    float Resturlaub() const { return static_cast<float>(urlaubTage); }
 };
 
 // The minutes a closed work entry lasts, as the clocks on the wall showed them in
@@ -38,6 +37,18 @@ TBilanz Bilanz(const TZeitEintraege& eintraege, const ZeitGrunddatenSatz& g,
 
 // "%.2n" and "%.1n": German number with thousands separators.
 QString ZahlText(double wert, int stellen);
+
+// A number typed into a base-data field. German as the program shows it ("2,5",
+// "1.234,50") or with a point as on any keyboard ("2.5"). A point before exactly three
+// digits ("2.500") is a thousands separator to German eyes and a decimal point to
+// others: it is refused as ambiguous rather than guessed. No exponents, no NaN, nothing
+// beyond what the file's 4-byte floating point holds; -0 is 0.
+struct TZahlEingabe {
+    enum Art { Zahl, Ungueltig, Mehrdeutig };
+    Art art = Ungueltig;
+    double wert = 0;
+};
+TZahlEingabe ZahlLesen(const QString& text);
 
 // The time clock's own balance and the administrator's line for one employee.
 QString EigeneBilanzText(const TBilanz& b);

@@ -181,7 +181,31 @@ QString VorDemBeginn(const TZeitEintrag& e) {
         .arg(Uhrzeit(e.Anfangszeit));
 }
 
+std::int64_t Minuten(const QTime& zeit) {
+    return zeit.hour() * 60 + zeit.minute();
+}
+
+// Whether the open entry `e` may still be running at `jetzt` (the clock's own rounding).
+bool Laeuft(const TZeitEintrag& e, const QDateTime& jetzt) {
+    const QDate heute = jetzt.date();
+    const QDate tag = Datum::zuDatum(std::floor(e.Anfangsdatum));
+    if (tag >= heute)
+        return true;
+    if (tag.addDays(1) != heute)
+        return false;
+    const std::int64_t beginn = MinutenDesTages(e.Anfangszeit);
+    const std::int64_t jetztMinuten = Minuten(TZeitEintraege::Gerundet(jetzt.time()));
+    return jetztMinuten < beginn && jetztMinuten + 1440 - beginn <= TZeitEintraege::LaengsteSchicht;
+}
+
 } // namespace
+
+QString NachtragNotiz(const QString& mitarbeiter, const TOffenerTag& t) {
+    return QStringLiteral("Der Arbeitsbeginn von %1 am %2 um %3 Uhr hat noch keinen Feierabend. "
+                          "Bitte trag ihn in der Arbeitszeit-Verwaltung nach.")
+        .arg(mitarbeiter, t.tag.toString(QStringLiteral("dd.MM.yyyy")),
+             t.beginn.toString(QStringLiteral("hh:mm")));
+}
 
 int TZeitEintraege::OffenerEintrag(int mitarbeiter) const {
     int gefunden = -1;
@@ -198,6 +222,11 @@ int TZeitEintraege::OffenerEintrag(int mitarbeiter) const {
     return gefunden;
 }
 
+int TZeitEintraege::LaufenderEintrag(int mitarbeiter, const QDateTime& jetzt) const {
+    const int i = OffenerEintrag(mitarbeiter);
+    return i >= 0 && Laeuft(Eintrag(i), jetzt) ? i : -1;
+}
+
 TStempelergebnis TZeitEintraege::Einstempeln(const TZeitGrunddaten& grunddaten, int mitarbeiter) {
     return AmGanzenBestand(
         [&](const QDateTime& jetzt) { return Ein(grunddaten, mitarbeiter, jetzt); });
@@ -210,8 +239,8 @@ TStempelergebnis TZeitEintraege::Ausstempeln(const TZeitGrunddaten& grunddaten, 
 
 TStempelergebnis TZeitEintraege::Umstempeln(const TZeitGrunddaten& grunddaten, int mitarbeiter) {
     return AmGanzenBestand([&](const QDateTime& jetzt) {
-        return OffenerEintrag(mitarbeiter) >= 0 ? Aus(grunddaten, mitarbeiter, jetzt)
-                                                : Ein(grunddaten, mitarbeiter, jetzt);
+        return LaufenderEintrag(mitarbeiter, jetzt) >= 0 ? Aus(grunddaten, mitarbeiter, jetzt)
+                                                         : Ein(grunddaten, mitarbeiter, jetzt);
     });
 }
 
@@ -222,8 +251,17 @@ TStempelergebnis TZeitEintraege::Ein(const TZeitGrunddaten& grunddaten, int mita
         return {false, FehlendeJahresdaten()};
     if (ArbeitstagSuchen(mitarbeiter, heute) >= 0)
         return {false, QStringLiteral("Für heute ist der Arbeitsbeginn bereits gespeichert!")};
-    if (const int offen = OffenerEintrag(mitarbeiter); offen >= 0)
-        return {false, NochEingestempelt(Eintrag(offen))};
+    std::optional<TOffenerTag> uebergangen;
+    if (const int offen = OffenerEintrag(mitarbeiter); offen >= 0) {
+        const TZeitEintrag& o = Eintrag(offen);
+        if (Laeuft(o, jetzt))
+            return {false, NochEingestempelt(o)};
+        if (!SpaeterGearbeitet(offen)) {
+            const auto m = MinutenDesTages(o.Anfangszeit) % 1440;
+            uebergangen = TOffenerTag{o.Nummer, Datum::zuDatum(std::floor(o.Anfangsdatum)),
+                                      QTime(static_cast<int>(m / 60), static_cast<int>(m % 60))};
+        }
+    }
     TZeitEintrag& e = Neu();
     e.Zeitstempel = Datum::ausZeitpunkt(jetzt);
     e.Bearbeiter = static_cast<std::uint8_t>(mitarbeiter);
@@ -237,8 +275,27 @@ TStempelergebnis TZeitEintraege::Ein(const TZeitGrunddaten& grunddaten, int mita
     const QString beginn = Uhrzeit(e.Anfangszeit);
     if (const TStatus st = Speichern(LetzterIndex()); !st.ok())
         return {false, st.text()};
-    return {true, QStringLiteral("Eintrag für den Arbeitsbeginn um %1 gespeichert.").arg(beginn),
-            nummer};
+    TStempelergebnis r{
+        true, QStringLiteral("Eintrag für den Arbeitsbeginn um %1 gespeichert.").arg(beginn),
+        nummer};
+    if (uebergangen) {
+        r.hinweis = QStringLiteral("Dein Arbeitsbeginn vom %1 hat noch keinen Feierabend. Bitte "
+                                   "lass ihn vom Administrator nachtragen.")
+                        .arg(uebergangen->tag.toString(QStringLiteral("dd.MM.yyyy")));
+        r.uebergangen = uebergangen;
+    }
+    return r;
+}
+
+bool TZeitEintraege::SpaeterGearbeitet(int index) const {
+    const TZeitEintrag& o = Eintrag(index);
+    for (int i = 0; i < Anzahl(); ++i) {
+        const TZeitEintrag& e = Eintrag(i);
+        if (i != index && e.Mitarbeiter == o.Mitarbeiter && e.Art == TZeitArt::Arbeitszeit &&
+            e.Anfangsdatum + e.Anfangszeit > o.Anfangsdatum + o.Anfangszeit)
+            return true;
+    }
+    return false;
 }
 
 TStempelergebnis TZeitEintraege::Aus(const TZeitGrunddaten& grunddaten, int mitarbeiter,
@@ -247,19 +304,16 @@ TStempelergebnis TZeitEintraege::Aus(const TZeitGrunddaten& grunddaten, int mita
     if (grunddaten.GrunddatenSuchen(heute.year(), mitarbeiter) < 0)
         return {false, FehlendeJahresdaten()};
     const QTime ende = Gerundet(jetzt.time());
-    const std::int64_t endeMinuten = ende.hour() * 60 + ende.minute();
-    int index = OffenerEintrag(mitarbeiter);
+    const std::int64_t endeMinuten = Minuten(ende);
+    // An older entry left open is the administrator's; today's entry is closed then.
+    int index = LaufenderEintrag(mitarbeiter, jetzt);
     if (index >= 0) {
         const TZeitEintrag& e = Eintrag(index);
         const QDate tag = Datum::zuDatum(std::floor(e.Anfangsdatum));
-        const std::int64_t beginn = MinutenDesTages(e.Anfangszeit);
-        if (tag == heute) {
-            if (endeMinuten < beginn)
-                return {false, VorDemBeginn(e)};
-        } else if (tag.addDays(1) != heute || endeMinuten >= beginn ||
-                   endeMinuten + 1440 - beginn > LaengsteSchicht) {
+        if (tag > heute)
             return {false, NochEingestempelt(e)};
-        }
+        if (tag == heute && endeMinuten < MinutenDesTages(e.Anfangszeit))
+            return {false, VorDemBeginn(e)};
     } else {
         index = ArbeitstagSuchen(mitarbeiter, heute);
         if (index < 0)

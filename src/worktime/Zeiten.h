@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <optional>
 
 // One time entry as Arbeitszeiten_001.dat holds it: 72 bytes.
 struct ZeitEintragSatz {
@@ -129,11 +130,30 @@ struct TZeitAnsicht {
     int jahr = 0;
 };
 
+// An older work entry that the clock-in passed over because it still has no end.
+struct TOffenerTag {
+    std::int32_t nummer = -1;
+    QDate tag;
+    QTime beginn;
+};
+
 struct TStempelergebnis {
+    TStempelergebnis() = default;
+    TStempelergebnis(bool ok_, QString meldung_, std::int32_t nummer_ = -1)
+        : ok(ok_), meldung(std::move(meldung_)), nummer(nummer_) {}
+
     bool ok = false;
     QString meldung;          // an error when not ok, else the information to show
     std::int32_t nummer = -1; // the entry written
+    // Set by the clock-in that first passes over an older entry without an end: the
+    // employee is told `hinweis`, and the administrators get `NachtragNotiz`.
+    std::optional<TOffenerTag> uebergangen;
+    QString hinweis;
 };
+
+// The one-line message every active administrator gets about an employee's day that
+// has no end of work.
+QString NachtragNotiz(const QString& mitarbeiter, const TOffenerTag& tag);
 
 // The time entries of all employees.
 class TZeitEintraege : public TRegister<TZeitEintrag> {
@@ -159,10 +179,19 @@ public:
     // other in time. `grunddaten` must be loaded. Afterwards the store is loaded again
     // for the view.
     //
-    // Einstempeln refuses while the employee has a work entry without an end (on any
-    // day), or when today's work entry exists. Ausstempeln closes the open entry when it
-    // began today, or yesterday at most `LaengsteSchicht` ago (a night shift);
-    // otherwise it sets the end of today's entry again.
+    // An open entry counts as still running when it began today, or yesterday at most
+    // `LaengsteSchicht` ago (a night shift), or on a later day than today (a clock that
+    // ran ahead somewhere). Only a running entry stands in the way: an older one that
+    // was never clocked out (a forgotten Feierabend, years ago perhaps) is for the
+    // administrator to mend and never locks the employee out of his clock.
+    //
+    // Einstempeln refuses while a running entry exists, or when today's work entry
+    // exists. When it passes over an older open entry that no later work entry of the
+    // employee follows, it reports that entry in `uebergangen`: that is the first
+    // clock-in after the forgotten day, and only that one, whichever workstation makes
+    // it, since its own entry then follows. Ausstempeln closes the running entry (the
+    // end of a night shift lies after midnight); otherwise it sets the end of today's
+    // entry again.
     static constexpr int LaengsteSchicht = 16 * 60; // minutes
     TStempelergebnis Einstempeln(const TZeitGrunddaten& grunddaten, int mitarbeiter);
     TStempelergebnis Ausstempeln(const TZeitGrunddaten& grunddaten, int mitarbeiter);
@@ -171,6 +200,8 @@ public:
     TStempelergebnis Umstempeln(const TZeitGrunddaten& grunddaten, int mitarbeiter);
     // The employee's loaded work entry without an end (of several the latest); -1.
     int OffenerEintrag(int mitarbeiter) const;
+    // That entry when it is still running at `jetzt` (see above); -1.
+    int LaufenderEintrag(int mitarbeiter, const QDateTime& jetzt) const;
 
     // The time of day as the clock records it: minutes down to a quarter hour.
     static QTime Gerundet(const QTime& zeit);
@@ -186,6 +217,8 @@ private:
                          const QDateTime& jetzt);
     TStempelergebnis Aus(const TZeitGrunddaten& grunddaten, int mitarbeiter,
                          const QDateTime& jetzt);
+    // Whether the employee of that entry has a later work entry.
+    bool SpaeterGearbeitet(int index) const;
 
     std::function<TZeitAnsicht()> ansichtFragen_;
     TZeitAnsicht ansicht_;

@@ -5,6 +5,7 @@
 #include "hilfe/TestHilfe.h"
 #include "store/Datum.h"
 
+#include <cmath>
 #include <gtest/gtest.h>
 
 namespace {
@@ -57,9 +58,9 @@ ZeitGrunddatenSatz grund(std::uint8_t mitarbeiter, float urlaubVorjahr, float st
 
 // A year of one employee with every kind, worked out by hand:
 //
-// | what                                        | minutes | tenths of days | sick |
+// | what                                        | minutes | days           | sick |
 // |---------------------------------------------|---------|----------------|------|
-// | carried over: 3.25 h, 2.5 days; 30 + 1 days | +195    | +335           |      |
+// | carried over: 3.25 h, 2.5 days; 30 + 1 days | +195    | +33.5          |      |
 // | five days 08:00-17:00 (target 8 h)          | +300    |                |      |
 // | one day 08:00-16:00                         | 0       |                |      |
 // | one day 09:00-12:30                         | -270    |                |      |
@@ -67,11 +68,11 @@ ZeitGrunddatenSatz grund(std::uint8_t mitarbeiter, float urlaubVorjahr, float st
 // | special time 02:30                          | +150    |                |      |
 // | spring night 28./29.3. 22:00-06:00 (7 h)    | -60     |                |      |
 // | autumn night 24./25.10. 22:00-06:00 (9 h)   | +60     |                |      |
-// | vacation Mon 3.8. - Fri 7.8., half days     |         | -50 + 5        |      |
-// | vacation 24.12. - 31.12.                    |         | -80            |      |
+// | vacation Mon 3.8. - Fri 7.8., half days     |         | -5 + 0.5       |      |
+// | vacation 24.12. - 31.12.                    |         | -8             |      |
 // | sick Mon 2.3. - Wed 4.3.; 10.11.            |         |                | 3+1  |
 // | another employee's entries                  | -       | -              | -    |
-// | total                                       | 375     | 210            | 4    |
+// | total                                       | 375     | 21             | 4    |
 TEST(Bilanz, JahrNachTabelle) {
     TJahr j;
     for (int t = 5; t <= 9; ++t)
@@ -93,7 +94,7 @@ TEST(Bilanz, JahrNachTabelle) {
 
     const TBilanz b = Bilanz(j.z, grund(1, 2.5f, 3.25f, 30.0f, 1, 8.0f), Berlin);
     EXPECT_EQ(b.minuten, 375);
-    EXPECT_EQ(b.urlaubZehntel, 210);
+    EXPECT_EQ(b.urlaubTage, 21.0);
     EXPECT_EQ(b.krankTage, 4);
     EXPECT_EQ(b.Ueberstunden(), 6.25f);
     EXPECT_EQ(b.Resturlaub(), 21.0f);
@@ -112,30 +113,31 @@ TEST(Bilanz, Einzelfaelle) {
         std::uint8_t art;
         double anfang, ende, von, bis;
         bool halbe;
-        std::int64_t minuten, zehntel;
+        std::int64_t minuten;
+        double urlaub;
         int krank;
     };
     const Fall faelle[] = {
         // 30 + 2.5 + 1 - 5 + 0.5 = 29
         {"Urlaub Mo-Fr mit halben Tagen", TZeitArt::Urlaub, tag(2026, 8, 3), tag(2026, 8, 7), 0, 0,
-         true, 0, 290, 0},
+         true, 0, 29, 0},
         {"Urlaub über ein Wochenende", TZeitArt::Urlaub, tag(2026, 8, 7), tag(2026, 8, 10), 0, 0,
-         false, 0, 295, 0},
+         false, 0, 29.5, 0},
         {"08:00-17:00", TZeitArt::Arbeitszeit, tag(2026, 5, 4), 0, uhr(8, 0), uhr(17, 0), false, 60,
-         335, 0},
+         33.5, 0},
         {"eingestempelt ohne Ende", TZeitArt::Arbeitszeit, tag(2026, 5, 4), 0, uhr(8, 0), 0, false,
-         0, 335, 0},
+         0, 33.5, 0},
         {"Sonderzeit 02:30", TZeitArt::Sonderzeit, tag(2026, 5, 4), 0, uhr(2, 30), 0, false, 150,
-         335, 0},
-        {"krank Mo-Mi", TZeitArt::Krank, tag(2026, 5, 4), tag(2026, 5, 6), 0, 0, false, 0, 335, 3},
+         33.5, 0},
+        {"krank Mo-Mi", TZeitArt::Krank, tag(2026, 5, 4), tag(2026, 5, 6), 0, 0, false, 0, 33.5, 3},
         {"Frühlingsnacht 22-06", TZeitArt::Arbeitszeit, tag(2026, 3, 28), 0, uhr(22, 0), uhr(6, 0),
-         false, -60, 335, 0},
+         false, -60, 33.5, 0},
         {"Herbstnacht 22-06", TZeitArt::Arbeitszeit, tag(2026, 10, 24), 0, uhr(22, 0), uhr(6, 0),
-         false, 60, 335, 0},
+         false, 60, 33.5, 0},
         {"Frühlingstag 01:00-04:00", TZeitArt::Arbeitszeit, tag(2026, 3, 29), 0, uhr(1, 0),
-         uhr(4, 0), false, 120 - 480, 335, 0},
+         uhr(4, 0), false, 120 - 480, 33.5, 0},
         {"gewöhnliche Nacht 22-06", TZeitArt::Arbeitszeit, tag(2026, 6, 1), 0, uhr(22, 0),
-         uhr(6, 0), false, 0, 335, 0},
+         uhr(6, 0), false, 0, 33.5, 0},
     };
     for (const Fall& f : faelle) {
         TJahr j;
@@ -143,9 +145,24 @@ TEST(Bilanz, Einzelfaelle) {
         j.z.Laden();
         const TBilanz b = Bilanz(j.z, grund(1, 2.5f, 0.0f, 30.0f, 1, 8.0f), Berlin);
         EXPECT_EQ(b.minuten, f.minuten) << f.was;
-        EXPECT_EQ(b.urlaubZehntel, f.zehntel) << f.was;
+        EXPECT_EQ(b.urlaubTage, f.urlaub) << f.was;
         EXPECT_EQ(b.krankTage, f.krank) << f.was;
     }
+}
+
+// Vacation values of the base data that are no tenths count as they are and are rounded
+// only for the text: 2.25 + 30.25 + 1 - 5 + 0.5 = 29, not 29.1 from rounding each first.
+TEST(Bilanz, UrlaubErstAmEndeGerundet) {
+    TJahr j;
+    j.neu(1, TZeitArt::Urlaub, tag(2026, 8, 3), tag(2026, 8, 7), 0, 0, true);
+    j.z.Laden();
+    const TBilanz b = Bilanz(j.z, grund(1, 2.25f, 0.0f, 30.25f, 1, 8.0f), Berlin);
+    EXPECT_EQ(b.Resturlaub(), 29.0f);
+    EXPECT_TRUE(EigeneBilanzText(b).contains(QStringLiteral("noch 29,0 Tage Urlaub")));
+    // A third of a day stays a third until shown.
+    const TBilanz d = Bilanz(j.z, grund(1, 1.0f / 3.0f, 0.0f, 1.0f / 3.0f, 0, 8.0f), Berlin);
+    EXPECT_NEAR(d.urlaubTage, 2.0 / 3.0 - 4.5, 1e-6);
+    EXPECT_TRUE(EigeneBilanzText(d).contains(QStringLiteral("noch -3,8 Tage Urlaub")));
 }
 
 // 250 days of 7:43 against a target of 7.7 hours: one minute a day, exactly 250 minutes,
@@ -177,4 +194,47 @@ TEST(Bilanz, Zahlen) {
     // A name with a placeholder stays as it is.
     TBilanz b;
     EXPECT_TRUE(BilanzTextFuer(QStringLiteral("%1 %4"), b).startsWith(QStringLiteral("%1 %4 hat")));
+}
+
+// A base-data field as typed: German as shown, a decimal point as on any keyboard, and
+// never "2.500" silently as two and a half thousand.
+TEST(Bilanz, ZahlLesen) {
+    constexpr auto Zahl = TZahlEingabe::Zahl;
+    constexpr auto Ungueltig = TZahlEingabe::Ungueltig;
+    constexpr auto Mehrdeutig = TZahlEingabe::Mehrdeutig;
+    struct Fall {
+        const char* text;
+        TZahlEingabe::Art art;
+        double wert;
+    };
+    const Fall faelle[] = {
+        {"2,5", Zahl, 2.5},
+        {"2.500", Mehrdeutig, 0},
+        {"12.345", Mehrdeutig, 0},
+        {"2.5", Zahl, 2.5},
+        {"0.500", Zahl, 0.5}, // no thousands start with 0
+        {"1234.567", Zahl, 1234.567},
+        {"1.234,50", Zahl, 1234.5},
+        {"1.000.000", Zahl, 1000000},
+        {"8", Zahl, 8},
+        {" -3,25 ", Zahl, -3.25},
+        {"-0", Zahl, 0},
+        {"", Ungueltig, 0},
+        {"NaN", Ungueltig, 0},
+        {"inf", Ungueltig, 0},
+        {"1e39", Ungueltig, 0},
+        {"1e3", Ungueltig, 0},
+        {"1000000000000000000000000000000000000000", Ungueltig, 0}, // beyond 4 bytes
+        {"2,5,0", Ungueltig, 0},
+        {"1.23,5", Ungueltig, 0},
+        {"2.", Ungueltig, 0},
+        {",5", Ungueltig, 0},
+        {"٣", Ungueltig, 0}, // a digit of another script
+    };
+    for (const Fall& f : faelle) {
+        const TZahlEingabe z = ZahlLesen(QString::fromUtf8(f.text));
+        EXPECT_EQ(z.art, f.art) << f.text;
+        EXPECT_EQ(z.wert, f.wert) << f.text;
+        EXPECT_EQ(std::signbit(z.wert), f.wert < 0) << f.text; // "-0" is a plain 0
+    }
 }

@@ -149,8 +149,13 @@ int main() {
         const qint64 von = moment(e.Anfangsdatum, e.Anfangszeit);
         if (e.Offen()) {
             ++offen;
-            if (i + 1 != eintraege.size()) {
-                std::fprintf(stderr, "Eintrag %d ist offen, aber nicht der letzte\n", e.Nummer);
+            // A forgotten end stands in nobody's way once it can be no night shift any
+            // more; before that, nobody clocks in past it.
+            if (i + 1 != eintraege.size() &&
+                moment(eintraege[i + 1]->Anfangsdatum, eintraege[i + 1]->Anfangszeit) - von <=
+                    TZeitEintraege::LaengsteSchicht) {
+                std::fprintf(stderr, "Eintrag %d ist offen, aber der nächste beginnt schon\n",
+                             e.Nummer);
                 ++fehler;
             }
             continue;
@@ -175,10 +180,6 @@ int main() {
             std::fprintf(stderr, "zwei Einträge am Tag von Eintrag %d\n", e.Nummer);
             ++fehler;
         }
-    }
-    if (offen > 1) {
-        std::fprintf(stderr, "%d offene Einträge\n", offen);
-        ++fehler;
     }
     if (fehler == 0)
         std::printf("%d Arbeitsbeginne von %d Arbeitsplätzen, %d geschlossen, %d offen\n",

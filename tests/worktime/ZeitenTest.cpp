@@ -264,8 +264,9 @@ TEST(Zeiten, StempelnAmTag) {
     EXPECT_EQ(m.lesen("Arbeitszeiten_001.dat").size(), 72);
 }
 
-// A night shift is closed the next morning; an entry left open for longer blocks the
-// clock until the administrator ends it, and never gets a day of 24 hours.
+// A night shift is closed the next morning and blocks a new begin while it may still be
+// running; once it can no longer be one, it stands in nobody's way and never gets a day
+// of 24 hours.
 TEST(Zeiten, StempelnUeberNacht) {
     TTestMandant m;
     TUhr uhr(m);
@@ -278,7 +279,10 @@ TEST(Zeiten, StempelnUeberNacht) {
     uhr.jetzt = QDateTime(QDate(2026, 12, 31), QTime(22, 0));
     ASSERT_TRUE(z.Einstempeln(g, 5).ok);
     uhr.jetzt = QDateTime(QDate(2027, 1, 1), QTime(0, 10));
-    TStempelergebnis r = z.Ausstempeln(g, 5);
+    EXPECT_EQ(z.Einstempeln(g, 5).meldung,
+              QStringLiteral("Dein Arbeitsbeginn vom 31.12.2026 um 22:00 Uhr hat noch keinen "
+                             "Feierabend. Der muß erst eingetragen werden."));
+    TStempelergebnis r = z.Umstempeln(g, 5); // out, not in
     ASSERT_TRUE(r.ok) << r.meldung.toStdString();
     EXPECT_EQ(r.meldung, QStringLiteral("Eintrag für den Feierabend um 00:00 gespeichert."));
     // Midnight as an end is not "still open".
@@ -288,16 +292,85 @@ TEST(Zeiten, StempelnUeberNacht) {
 
     uhr.jetzt = QDateTime(QDate(2027, 1, 1), QTime(9, 0));
     ASSERT_TRUE(z.Einstempeln(g, 5).ok);
-    // Forgotten: the next day neither a new begin nor a 24-hour day.
+    // Forgotten: the next morning it can be no night shift any more. Out finds no
+    // begin of today, in starts today and tells of the open day.
     uhr.jetzt = QDateTime(QDate(2027, 1, 2), QTime(9, 5));
-    const QString offen = QStringLiteral("Dein Arbeitsbeginn vom 01.01.2027 um 09:00 Uhr hat "
-                                         "noch keinen Feierabend. Der muß erst eingetragen "
-                                         "werden.");
-    EXPECT_EQ(z.Einstempeln(g, 5).meldung, offen);
-    EXPECT_EQ(z.Ausstempeln(g, 5).meldung, offen);
-    // Umstempeln decides by the open entry.
-    EXPECT_EQ(z.Umstempeln(g, 5).meldung, offen);
-    EXPECT_EQ(m.lesen("Arbeitszeiten_001.dat").size(), 2 * 72);
+    EXPECT_EQ(z.LaufenderEintrag(5, uhr.jetzt), -1);
+    EXPECT_EQ(z.Ausstempeln(g, 5).meldung,
+              QStringLiteral("Für den 02.01.2027 gibt es keinen Eintrag für den Arbeitsbeginn"));
+    r = z.Umstempeln(g, 5);
+    ASSERT_TRUE(r.ok) << r.meldung.toStdString();
+    EXPECT_EQ(r.meldung, QStringLiteral("Eintrag für den Arbeitsbeginn um 09:00 gespeichert."));
+    ASSERT_TRUE(r.uebergangen);
+    EXPECT_EQ(r.uebergangen->tag, QDate(2027, 1, 1));
+    const auto s = m.lesen("Arbeitszeiten_001.dat");
+    ASSERT_EQ(s.size(), 3 * 72);
+    double ende = -1;
+    std::memcpy(&ende, s.constData() + 72 + 56, sizeof ende);
+    EXPECT_EQ(ende, 0.0); // the forgotten day is left for the administrator
+}
+
+// An entry of 2019 that was never clocked out: in and out work today, the employee is
+// told once, at the first clock-in that passes over it, on whatever workstation.
+TEST(Zeiten, AlterOffenerTagSperrtNicht) {
+    TTestMandant m;
+    TUhr uhr(m);
+    grunddaten(m, 2026, 3);
+    {
+        TZeitEintraege alt(m.umgebung, {});
+        TZeitEintrag& e = alt.Neu();
+        e.Mitarbeiter = 3;
+        e.Art = TZeitArt::Arbeitszeit;
+        e.Anfangsdatum = tag(2019, 3, 12);
+        e.Anfangszeit = 8.0 / 24.0;
+        ASSERT_TRUE(alt.Speichern(0));
+    }
+    TZeitGrunddaten g(m.umgebung);
+    g.Laden();
+    const QString hinweis = QStringLiteral("Dein Arbeitsbeginn vom 12.03.2019 hat noch keinen "
+                                           "Feierabend. Bitte lass ihn vom Administrator "
+                                           "nachtragen.");
+    uhr.jetzt = QDateTime(QDate(2026, 12, 16), QTime(8, 7));
+    {
+        TZeitEintraege z(m.umgebung, [] { return TZeitAnsicht{2026}; });
+        EXPECT_EQ(
+            z.Ausstempeln(g, 3).meldung,
+            QStringLiteral("Für den 16.12.2026 gibt es keinen Eintrag für den Arbeitsbeginn"));
+        const TStempelergebnis r = z.Einstempeln(g, 3);
+        ASSERT_TRUE(r.ok) << r.meldung.toStdString();
+        EXPECT_EQ(r.meldung, QStringLiteral("Eintrag für den Arbeitsbeginn um 08:00 gespeichert."));
+        EXPECT_EQ(r.nummer, 2);
+        EXPECT_EQ(r.hinweis, hinweis);
+        ASSERT_TRUE(r.uebergangen);
+        EXPECT_EQ(r.uebergangen->nummer, 1);
+        EXPECT_EQ(r.uebergangen->tag, QDate(2019, 3, 12));
+        EXPECT_EQ(r.uebergangen->beginn, QTime(8, 0));
+        EXPECT_EQ(NachtragNotiz(QStringLiteral("Bruno"), *r.uebergangen),
+                  QStringLiteral("Der Arbeitsbeginn von Bruno am 12.03.2019 um 08:00 Uhr hat "
+                                 "noch keinen Feierabend. Bitte trag ihn in der "
+                                 "Arbeitszeit-Verwaltung nach."));
+        const TStempelergebnis nochmal = z.Einstempeln(g, 3);
+        EXPECT_EQ(nochmal.meldung,
+                  QStringLiteral("Für heute ist der Arbeitsbeginn bereits gespeichert!"));
+        EXPECT_FALSE(nochmal.uebergangen);
+        EXPECT_TRUE(nochmal.hinweis.isEmpty());
+    }
+    // Another workstation, later: out closes today's entry, not the old one.
+    uhr.jetzt = QDateTime(QDate(2026, 12, 16), QTime(16, 50));
+    TZeitEintraege z(m.umgebung, [] { return TZeitAnsicht{0}; });
+    const TStempelergebnis aus = z.Umstempeln(g, 3);
+    ASSERT_TRUE(aus.ok) << aus.meldung.toStdString();
+    EXPECT_EQ(aus.nummer, 2);
+    EXPECT_FALSE(aus.uebergangen);
+    ASSERT_EQ(z.Anzahl(), 2);
+    EXPECT_TRUE(z.Eintrag(z.IndexVon(1)).Offen());
+    EXPECT_EQ(z.Eintrag(z.IndexVon(2)).Endezeit, 16.75 / 24.0);
+    // The next day: in without a word of the old day.
+    uhr.jetzt = QDateTime(QDate(2026, 12, 17), QTime(8, 0));
+    const TStempelergebnis ein = z.Einstempeln(g, 3);
+    ASSERT_TRUE(ein.ok) << ein.meldung.toStdString();
+    EXPECT_FALSE(ein.uebergangen);
+    EXPECT_TRUE(ein.hinweis.isEmpty());
 }
 
 // Files that cannot be used: the stores say so in their own words and open nothing.
