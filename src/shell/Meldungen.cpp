@@ -198,6 +198,19 @@ std::vector<Nachrichten::TNachricht> Nachrichten::Abholen(const TStoreUmgebung& 
     return ergebnis;
 }
 
+int Nachrichten::AnAktiveAdminsSenden(const TStoreUmgebung& u, const TAnwender& anwender, int von,
+                                      const QString& text) {
+    int n = 0;
+    for (int i = 0; i < anwender.Anzahl(); ++i) {
+        const TAnwenderI& a = anwender.Eintrag(i);
+        if (a.Admin != 0 && a.Aktiv != 0 && a.Nummer > 0) {
+            Anhaengen(u, a.Nummer, von, text);
+            ++n;
+        }
+    }
+    return n;
+}
+
 TMeldungen::TMeldungen(std::shared_ptr<const TStoreUmgebung> umgebung, TAnwender& anwender,
                        std::function<void(const QString&)> statuszeile)
     : umgebung_(std::move(umgebung)), anwender_(anwender), statuszeile_(std::move(statuszeile)) {

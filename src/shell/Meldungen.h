@@ -52,6 +52,12 @@ inline constexpr qsizetype ZeilenGrenze = 1000; // lines per poll, the same way
 // Appends one message to the recipient's file, creating it when there is none. Throws
 // StoreFehler when the file cannot be written within the environment's waiting time.
 void Anhaengen(const TStoreUmgebung& u, int an, int von, const QString& text);
+// Appends the message to the file of every active administrator, in register order,
+// as sent by `von`; returns how many got it. Unlike TMeldungen::AnAdminsSenden it needs
+// no signed-in user (the command-line tool sends this way too) and leaves out users who
+// have left. Throws StoreFehler as Anhaengen does.
+int AnAktiveAdminsSenden(const TStoreUmgebung& u, const TAnwender& anwender, int von,
+                         const QString& text);
 // Reads and removes the user's file. Empty when there is none; throws StoreFehler
 // (Belegt) when a sender holds it longer than `wartezeit`.
 std::vector<TNachricht> Abholen(const TStoreUmgebung& u, int nummer,

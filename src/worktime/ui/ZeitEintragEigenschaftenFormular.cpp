@@ -85,7 +85,9 @@ TZeitEintragEigenschaftenFormular::TZeitEintragEigenschaftenFormular(
         cbEndedatum->setDatum(Datum::zuDatum(std::floor(e.Endedatum)));
     else
         cbEndedatum->setEditText(QString());
-    if (e.Anfangszeit != 0)
+    // A saved work day or special time always has its begin; 0 there is a midnight
+    // stored before midnight was kept apart from "none".
+    if (e.Anfangszeit != 0 || e.Art == TZeitArt::Arbeitszeit || e.Art == TZeitArt::Sonderzeit)
         edAnfangszeit->setText(Uhrzeit(e.Anfangszeit));
     if (e.Endezeit != 0)
         edEndezeit->setText(Uhrzeit(e.Endezeit));
@@ -217,6 +219,14 @@ bool TZeitEintragEigenschaftenFormular::EingabenPruefen() {
         !cbEndedatum->Datum().isValid())
         return ungueltig(cbEndedatum, QStringLiteral("Datum"), cbEndedatum->currentText().trimmed(),
                          QStringLiteral("gültige Datumswerte"));
+    if ((art == TZeitArt::Urlaub || art == TZeitArt::Krank) && cbEndedatum->Datum().isValid() &&
+        cbEndedatum->Datum() < cbAnfangsdatum->Datum())
+        return ungueltig(cbEndedatum,
+                         art == TZeitArt::Urlaub ? QStringLiteral("Urlaubsende")
+                                                 : QStringLiteral("Krankheitsende"),
+                         cbEndedatum->currentText().trimmed(),
+                         QStringLiteral("Daten ab dem %1")
+                             .arg(cbAnfangsdatum->Datum().toString(QStringLiteral("dd.MM.yyyy"))));
     const std::pair<QLineEdit*, const char*> zeiten[] = {{edAnfangszeit, "Anfangszeit"},
                                                          {edEndezeit, "Endezeit"}};
     for (const auto& [ed, name] : zeiten) {
@@ -235,16 +245,22 @@ void TZeitEintragEigenschaftenFormular::Uebernehmen() {
     // A field the kind does not have keeps what was stored.
     if (cbEndedatum->isEnabled() && !cbEndedatum->currentText().trimmed().isEmpty())
         e.Endedatum = DatumUebernehmen(cbEndedatum, e.Endedatum);
+    // Midnight is kept one second past 0, as the clock keeps it: to every copy of the
+    // program an end of 0 means "still clocked in", and a begin of 0 is no begin (the
+    // form would offer 09:00 for it).
+    const auto uhrzeit = [this](QLineEdit* ed, double alt) {
+        if (Datum::ZeitAusText(ed->text()) == QTime(0, 0) && alt > 0 && alt < 1.0 / 1440.0)
+            return alt;
+        const double neu = ZeitUebernehmen(ed, alt);
+        if (neu != 0)
+            return neu;
+        Geaendert = true;
+        return 1.0 / 86400.0;
+    };
     if (edAnfangszeit->isEnabled() && !edAnfangszeit->text().trimmed().isEmpty())
-        e.Anfangszeit = ZeitUebernehmen(edAnfangszeit, e.Anfangszeit);
-    if (edEndezeit->isEnabled() && !edEndezeit->text().trimmed().isEmpty()) {
-        e.Endezeit = ZeitUebernehmen(edEndezeit, e.Endezeit);
-        // Midnight as an end is kept one second past 0: 0 means "still clocked in".
-        if (e.Endezeit == 0) {
-            e.Endezeit = 1.0 / 86400.0;
-            Geaendert = true;
-        }
-    }
+        e.Anfangszeit = uhrzeit(edAnfangszeit, e.Anfangszeit);
+    if (edEndezeit->isEnabled() && !edEndezeit->text().trimmed().isEmpty())
+        e.Endezeit = uhrzeit(edEndezeit, e.Endezeit);
     if (chHalbeTage->isEnabled())
         e.HalbeTage = static_cast<std::uint8_t>(HakenUebernehmen(e.HalbeTage != 0, chHalbeTage));
     if (BemerkungGeaendert()) {

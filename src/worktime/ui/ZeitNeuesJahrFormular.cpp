@@ -1,6 +1,7 @@
 #include "ZeitNeuesJahrFormular.h"
 
 #include "shell/ui/Absicherung.h"
+#include "shell/ui/Meldungen.h"
 #include "worktime/Bilanz.h"
 
 #include "access/ui/MSMemo.h"
@@ -82,17 +83,20 @@ bool TzeitNeuesJahrFormular::JahrAuswerten() {
 
 bool TzeitNeuesJahrFormular::zahl(QLineEdit* ed, const QString& feld, double* wert) {
     const QString text = ed->text().trimmed();
-    bool ok = false;
-    // As shown ("1.234,50") or as typed on any keyboard ("2.5").
-    double w = QLocale(QLocale::German, QLocale::Germany).toDouble(text, &ok);
-    if (!ok)
-        w = QLocale::c().toDouble(text, &ok);
-    if (!ok || !std::isfinite(static_cast<float>(w))) {
+    const TZahlEingabe z = ZahlLesen(text);
+    if (z.art == TZahlEingabe::Mehrdeutig) {
+        Fehler(QStringLiteral("Die Eingabe %1 im Feld %2 ist nicht eindeutig.\r\nDezimalstellen "
+                              "bitte mit Komma eingeben, zum Beispiel 2,5.")
+                   .arg(text, feld));
+        ed->setFocus(Qt::OtherFocusReason);
+        return false;
+    }
+    if (z.art != TZahlEingabe::Zahl) {
         Fehlermeldung(feld, text, QStringLiteral("gültige Zahlenwerte"));
         ed->setFocus(Qt::OtherFocusReason);
         return false;
     }
-    *wert = w;
+    *wert = z.wert;
     return true;
 }
 

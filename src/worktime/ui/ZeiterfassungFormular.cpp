@@ -1,6 +1,7 @@
 #include "ZeiterfassungFormular.h"
 
 #include "shell/Anwender.h"
+#include "shell/Meldungen.h"
 #include "shell/ui/Absicherung.h"
 #include "shell/ui/Meldungen.h"
 #include "store/Datum.h"
@@ -102,10 +103,13 @@ void TZeiterfassungFormular::scWeiterClick() {
         const bool beginn = liAuswahl->indexOfTopLevelItem(zeile) == Arbeitsbeginn;
         const TStempelergebnis r = beginn ? zeiten_->Einstempeln(*grunddaten_, ich)
                                           : zeiten_->Ausstempeln(*grunddaten_, ich);
-        if (r.ok)
-            Information(r.meldung);
-        else
+        if (!r.ok) {
             Fehler(r.meldung);
+        } else {
+            Information(r.meldung);
+            if (r.uebergangen)
+                VergessenenTagMelden(r);
+        }
         ZeitenZeigen();
         break;
     }
@@ -113,6 +117,18 @@ void TZeiterfassungFormular::scWeiterClick() {
         Uebersicht();
         break;
     }
+}
+
+void TZeiterfassungFormular::VergessenenTagMelden(const TStempelergebnis& r) {
+    const TAnwenderI& ich = anwender_.AktuellerAnwender();
+    // The clock-in is saved; a note that cannot be written is said, not undone.
+    try {
+        Nachrichten::AnAktiveAdminsSenden(*dienste_.umgebung, anwender_, ich.Nummer,
+                                          NachtragNotiz(ich.NameText(), *r.uebergangen));
+    } catch (const StoreFehler& f) {
+        Fehler(f.text());
+    }
+    Information(r.hinweis);
 }
 
 void TZeiterfassungFormular::Uebersicht() {

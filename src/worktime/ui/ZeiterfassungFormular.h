@@ -32,6 +32,8 @@ protected:
 private:
     void ZeitenZeigen();
     void Uebersicht();
+    // The employee hears of his forgotten day, the administrators get a note.
+    void VergessenenTagMelden(const TStempelergebnis& r);
 
     TAnwender& anwender_;
     TZeitDienste dienste_;

@@ -14,6 +14,7 @@
 #include "shell/ui/Fensterliste.h"
 #include "shell/ui/Meldungen.h"
 #include "store/Datum.h"
+#include "worktime/Bilanz.h"
 #include "worktime/ui/ZeitEintraegeHauptFormular.h"
 #include "worktime/ui/ZeitNeuesJahrFormular.h"
 #include "worktime/ui/ZeiterfassungFormular.h"
@@ -194,6 +195,54 @@ TEST_F(Zeitfenster, StempeluhrOhneAdminrecht) {
     TAnwender frisch(m.umgebung);
     frisch.Laden();
     EXPECT_EQ(frisch.AnwenderMitNummer(2).ArbeitszeitJahr, 2026);
+}
+
+// A day of 2019 never clocked out locks nobody out: Bruno clocks in and out today and
+// hears of the old day once; Anna, the one active administrator, gets one note, Carl (an
+// administrator who has left) and Bruno himself none, however often he presses.
+TEST_F(Zeitfenster, StempeluhrUeberAltemOffenemTag) {
+    anwender->Eintrag(2).Admin = 1;
+    grunddaten(2);
+    eintrag(2, TZeitArt::Arbeitszeit, tag(2019, 3, 12), 0, uhr(8, 0), 0);
+    anwender->AnmeldenAls(2);
+    QPointer<TZeiterfassungFormular> stempeluhr =
+        new TZeiterfassungFormular(fenster, *anwender, dienste());
+    ASSERT_TRUE(stempeluhr->FensterOeffnen(true));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return QApplication::focusWidget() == stempeluhr->liAuswahl; }, 3000));
+    QTreeWidget* li = stempeluhr->liAuswahl;
+
+    taste(Qt::Key_Return);
+    taste(Qt::Key_Return);
+    EXPECT_EQ(antworten.texte(),
+              QStringList({"Eintrag für den Arbeitsbeginn um 08:00 gespeichert.",
+                           "Dein Arbeitsbeginn vom 12.03.2019 hat noch keinen Feierabend. Bitte "
+                           "lass ihn vom Administrator nachtragen.",
+                           "Für heute ist der Arbeitsbeginn bereits gespeichert!"}));
+    EXPECT_EQ(li->topLevelItem(0)->text(1), QStringLiteral("08:00"));
+    const QByteArray notiz("0002Der Arbeitsbeginn von Bruno am 12.03.2019 um 08:00 Uhr hat noch "
+                           "keinen Feierabend. Bitte trag ihn in der Arbeitszeit-Verwaltung "
+                           "nach.\r\n");
+    EXPECT_EQ(m.lesen("01.dat"), notiz);
+    EXPECT_FALSE(m.gibt("02.dat"));
+    EXPECT_FALSE(m.gibt("03.dat"));
+
+    jetzt = QDateTime(QDate(2026, 12, 16), QTime(16, 52));
+    antworten.leeren();
+    taste(Qt::Key_Down);
+    taste(Qt::Key_Return);
+    taste(Qt::Key_Home);
+    taste(Qt::Key_Return);
+    EXPECT_EQ(antworten.texte(),
+              QStringList({"Eintrag für den Feierabend um 16:45 gespeichert.",
+                           "Für heute ist der Arbeitsbeginn bereits gespeichert!"}));
+    EXPECT_EQ(li->topLevelItem(1)->text(1), QStringLiteral("16:45"));
+    EXPECT_EQ(m.lesen("01.dat"), notiz);
+    const auto s = inDatei();
+    ASSERT_EQ(s.size(), 2u);
+    EXPECT_EQ(s[0].Endezeit, 0.0); // the old day waits for the administrator
+    EXPECT_EQ(s[1].Anfangsdatum, tag(2026, 12, 16));
+    EXPECT_EQ(s[1].Endezeit, uhr(16, 45));
 }
 
 // --- the administrator's window ----------------------------------------------------------
@@ -519,4 +568,101 @@ TEST_F(Verwaltung, Jahresdaten) {
     TZeitGrunddaten g(m.umgebung);
     g.Laden();
     EXPECT_EQ(g.Eintrag(0).Urlaubstage, 28.0f);
+}
+
+// A real midnight stays midnight: typed as a begin it is saved, shown and saved again
+// as 00:00, never offered as 09:00.
+TEST_F(Verwaltung, MitternachtAlsBeginn) {
+    grunddaten(2);
+    eintrag(2, TZeitArt::Arbeitszeit, tag(2026, 12, 14), 0, uhr(8, 0), uhr(6, 0));
+    oeffnen();
+    for (int mal = 0; mal < 2; ++mal) {
+        SCOPED_TRACE(mal);
+        taste(Qt::Key_Return);
+        ASSERT_TRUE(formularBereit());
+        TZeitEintragEigenschaftenFormular* f = formular();
+        if (mal == 0) {
+            f->edAnfangszeit->setFocus();
+            f->edAnfangszeit->selectAll();
+            Tippen(f->edAnfangszeit, QStringLiteral("00:00"));
+        }
+        EXPECT_EQ(f->edAnfangszeit->text(), QStringLiteral("00:00"));
+        speichern();
+        listeBereit();
+        EXPECT_EQ(antworten.texte(), QStringList());
+        EXPECT_EQ(zeilen(), QStringList{" |Bruno|   |14.12.2026|00:00 - 06:00"});
+        const auto s = inDatei();
+        ASSERT_EQ(s.size(), 1u);
+        EXPECT_NE(s[0].Anfangszeit, 0.0);
+        EXPECT_EQ(MinutenDesTages(s[0].Anfangszeit), 0);
+    }
+}
+
+// Vacation and sickness end no earlier than they begin; the same day is one day.
+TEST_F(Verwaltung, EndeVorDemBeginn) {
+    grunddaten(2);
+    eintrag(2, TZeitArt::Urlaub, tag(2026, 8, 3), tag(2026, 8, 7), 0, 0);
+    oeffnen();
+    taste(Qt::Key_Return);
+    ASSERT_TRUE(formularBereit());
+    TZeitEintragEigenschaftenFormular* f = formular();
+    for (const auto& [art, feld] : {std::pair{TZeitArt::Urlaub, "Urlaubsende"},
+                                    std::pair{TZeitArt::Krank, "Krankheitsende"}}) {
+        SCOPED_TRACE(feld);
+        antworten.leeren();
+        f->cbArt->setCurrentIndex(art);
+        f->ArtAnwenden();
+        f->cbEndedatum->setFocus();
+        f->cbEndedatum->lineEdit()->selectAll();
+        Tippen(f->cbEndedatum, QStringLiteral("31.07.2026"));
+        speichern();
+        EXPECT_EQ(antworten.texte(),
+                  QStringList{DatumFalsch.arg(QStringLiteral("31.07.2026"), QString::fromUtf8(feld),
+                                              QStringLiteral("Daten ab dem 03.08.2026"))});
+        EXPECT_EQ(QApplication::focusWidget(), f->cbEndedatum);
+        EXPECT_EQ(fenster.Aktives(), f);
+        EXPECT_EQ(inDatei()[0].Endedatum, tag(2026, 8, 7));
+    }
+    antworten.leeren();
+    f->cbEndedatum->setEditText(QStringLiteral("03.08.2026"));
+    speichern();
+    listeBereit();
+    EXPECT_EQ(antworten.texte(), QStringList());
+    const auto s = inDatei();
+    EXPECT_EQ(s[0].Art, TZeitArt::Krank);
+    EXPECT_EQ(s[0].Endedatum, tag(2026, 8, 3));
+}
+
+// "2.500" is two and a half thousand to German eyes and two and a half to others: the
+// form asks instead of guessing; "2.5" and "7,5" are read as meant.
+TEST_F(Verwaltung, JahresdatenMehrdeutigeZahl) {
+    oeffnen();
+    liste->Extras_jd->actions().at(1)->trigger();
+    auto* f = dynamic_cast<TzeitNeuesJahrFormular*>(fenster.Aktives());
+    ASSERT_NE(f, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == f->edJahr; }, 3000));
+    taste(Qt::Key_Tab);
+    ASSERT_EQ(QApplication::focusWidget(), f->edUrlaubVorjahr);
+    Tippen(f->edUrlaubVorjahr, QStringLiteral("2.500"));
+    f->edZusatztage->setText(QStringLiteral("0"));
+    f->edStundenVorjahr->setText(QStringLiteral("0"));
+    speichern();
+    EXPECT_EQ(antworten.texte(),
+              QStringList{"Die Eingabe 2.500 im Feld Urlaub Vorjahr ist nicht eindeutig.\r\n"
+                          "Dezimalstellen bitte mit Komma eingeben, zum Beispiel 2,5."});
+    EXPECT_EQ(QApplication::focusWidget(), f->edUrlaubVorjahr);
+    EXPECT_EQ(fenster.Aktives(), f);
+    EXPECT_EQ(m.lesen("Arbeitszeiten_g_001.dat").size(), 0);
+
+    antworten.leeren();
+    f->edUrlaubVorjahr->setText(QStringLiteral("2.5"));
+    f->edStundenProTag->setText(QStringLiteral("7,5"));
+    speichern();
+    listeBereit();
+    EXPECT_EQ(antworten.texte(), QStringList());
+    TZeitGrunddaten g(m.umgebung);
+    g.Laden();
+    ASSERT_EQ(g.Anzahl(), 1);
+    EXPECT_EQ(g.Eintrag(0).UrlaubVorjahr, 2.5f);
+    EXPECT_EQ(g.Eintrag(0).StundenProTag, 7.5f);
 }
