@@ -30,16 +30,6 @@ QString kurzesDatum(double tage) {
     return kurzerTag(d) + QStringLiteral(", ") + d.toString(QStringLiteral("dd.MM.yy"));
 }
 
-QString uhrzeit(double tage, const QString& format = QStringLiteral("hh:mm")) {
-    const QDateTime z = Datum::zuZeitpunkt(tage);
-    if (z.isValid())
-        return z.time().toString(format);
-    // A wall-clock time the spring switch skips is still shown as it was typed.
-    const double teil = tage - std::floor(tage);
-    const int minuten = static_cast<int>(std::llround(teil * 1440.0));
-    return QTime(0, 0).addSecs(minuten * 60).toString(format);
-}
-
 QString langesDatum(const QDate& d) {
     return Deutsch.toString(d, QStringLiteral("dddd, d. MMMM yyyy"));
 }
@@ -161,7 +151,7 @@ QString Titel(const TBereich& b) {
 QString BeginnText(const TerminSatz& t) {
     QString s = kurzesDatum(t.Beginn);
     if (t.Zeitflags & TTerminZeit::BeginnZeit)
-        s += QStringLiteral(" - ") + uhrzeit(t.Beginn);
+        s += QStringLiteral(" - ") + TTermine::Uhrzeit(t.Beginn);
     return s;
 }
 
@@ -170,7 +160,7 @@ QString EndeText(const TerminSatz& t) {
     if (t.Zeitflags & TTerminZeit::EndeDatum)
         s = kurzesDatum(t.Ende);
     if (t.Zeitflags & TTerminZeit::EndeZeit)
-        s += QStringLiteral(" - ") + uhrzeit(t.Ende);
+        s += QStringLiteral(" - ") + TTermine::Uhrzeit(t.Ende);
     return s;
 }
 
@@ -269,9 +259,9 @@ QString BrailleListe(const TBereich& b, const std::vector<TerminSatz>& termine,
             z += QStringLiteral(" bis ") + tagText(t.Ende);
         z += QStringLiteral("<br>");
         if (t.Zeitflags & TTerminZeit::BeginnZeit) {
-            z += uhrzeit(t.Beginn, QStringLiteral("hh,mm"));
+            z += TTermine::Uhrzeit(t.Beginn, QStringLiteral("hh,mm"));
             if (t.Zeitflags & TTerminZeit::EndeZeit)
-                z += QStringLiteral(" bis ") + uhrzeit(t.Ende, QStringLiteral("hh,mm"));
+                z += QStringLiteral(" bis ") + TTermine::Uhrzeit(t.Ende, QStringLiteral("hh,mm"));
             z += QStringLiteral(" Uhr<br>");
         }
         z += html(t.Betreff.text());

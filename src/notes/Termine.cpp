@@ -17,11 +17,6 @@ QString langesDatum(double tage) {
     return Deutsch.toString(Datum::zuDatum(tage), QStringLiteral("dddd, d. MMMM yyyy"));
 }
 
-QString uhrzeit(double tage) {
-    const QDateTime t = Datum::zuZeitpunkt(tage);
-    return t.isValid() ? t.toString(QStringLiteral("hh:mm")) : QStringLiteral("00:00");
-}
-
 // The whole-day part of a stored moment.
 double tag(double tage) {
     return std::trunc(tage);
@@ -143,14 +138,28 @@ QString TTermine::Terminzeile(const TerminSatz& t) {
     QString z =
         QLatin1Char('"') + t.Betreff.text() + QStringLiteral("\",\r\n") + langesDatum(t.Beginn);
     if (t.Zeitflags & TTerminZeit::BeginnZeit)
-        z += QLatin1Char(' ') + uhrzeit(t.Beginn);
+        z += QLatin1Char(' ') + Uhrzeit(t.Beginn);
     if (t.Zeitflags & (TTerminZeit::EndeDatum | TTerminZeit::EndeZeit))
         z += QStringLiteral(" bis ");
     if (t.Zeitflags & TTerminZeit::EndeDatum)
         z += langesDatum(t.Ende) + QLatin1Char(' ');
     if (t.Zeitflags & TTerminZeit::EndeZeit)
-        z += uhrzeit(t.Ende);
+        z += Uhrzeit(t.Ende);
     return z + QStringLiteral("\r\n");
+}
+
+QString TTermine::Uhrzeit(double tage, const QString& format) {
+    const QDateTime z = Datum::zuZeitpunkt(tage);
+    if (z.isValid())
+        return z.time().toString(format);
+    if (!std::isfinite(tage))
+        return QTime(0, 0).toString(format);
+    // No valid moment: the skipped spring hour (or 0). The fraction still holds the wall
+    // clock as typed; it runs forwards through the day before 1899 too.
+    constexpr qint64 MsProTag = 24LL * 60 * 60 * 1000;
+    const qint64 ms =
+        std::llround(std::fabs(tage - std::trunc(tage)) * double(MsProTag)) % MsProTag;
+    return QTime::fromMSecsSinceStartOfDay(static_cast<int>(ms)).toString(format);
 }
 
 QString TTermine::Textdatei(const QString& ordner, const TAnwenderNamen& namen) {
@@ -179,10 +188,7 @@ QString TTermine::Exportieren(const QString& ordner, const QString& dateiname,
     const auto datum = [](double t) {
         return Datum::zuDatum(t).toString(QStringLiteral("dd.MM.yyyy"));
     };
-    const auto zeit = [](double t) {
-        const QDateTime z = Datum::zuZeitpunkt(t);
-        return z.isValid() ? z.toString(QStringLiteral("hh:mm:ss")) : QStringLiteral("00:00:00");
-    };
+    const auto zeit = [](double t) { return Uhrzeit(t, QStringLiteral("hh:mm:ss")); };
     // The labels stand as the header explains them: "er" the creator, "e" the reminder.
     s += Abschnitte(saetze, alle, QStringLiteral("Termine"), namen, [&](const TerminSatz& t) {
         return QStringLiteral("Nr:%1(%2), gel.:%3, ges.:%4, a:%5, e:%6, er:%7, HV:%8\r\n")

@@ -107,6 +107,10 @@ public:
     // "Betreff",CR LF, the begin date in long form, its time, " bis ", end date and time
     // as far as they were given, CR LF.
     static QString Terminzeile(const TerminSatz& t);
+    // The time of day of a stored moment as the wall clock read when it was typed, "hh:mm"
+    // or `format`: also in the hour the switch to summer time skips (02:30 on that day),
+    // which the file may hold although no moment has that name.
+    static QString Uhrzeit(double tage, const QString& format = QStringLiteral("hh:mm"));
 
     // Writes "termine.txt" into `ordner`: locked appointments and those whose creator or
     // HV is no user. Returns the full path.
