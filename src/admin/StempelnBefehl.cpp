@@ -1,6 +1,7 @@
 #include "AdminBefehle.h"
 
 #include "shell/Anwender.h"
+#include "shell/Meldungen.h"
 #include "store/Anwesenheit.h"
 #include "store/Datum.h"
 #include "worktime/Zeiten.h"
@@ -20,24 +21,36 @@ int Stempeln(const QStringList& argumente, const std::shared_ptr<TStoreUmgebung>
         return 1;
     }
     auto anwesend = TAnwesenheit::anmelden(verzeichnis);
-    {
-        TAnwender anwender(umgebung);
-        anwender.Laden();
-        if (anwender.AnwenderMitNummer(nummer).Nummer != nummer) {
-            aufruf.fehler << "Einen Anwender " << nummer << " gibt es nicht." << Qt::endl;
-            return 1;
-        }
+    TAnwender anwender(umgebung);
+    anwender.Laden();
+    if (anwender.AnwenderMitNummer(nummer).Nummer != nummer) {
+        aufruf.fehler << "Einen Anwender " << nummer << " gibt es nicht." << Qt::endl;
+        return 1;
     }
     TZeitGrunddaten grunddaten(umgebung);
     grunddaten.Laden();
     TZeitEintraege zeiten(umgebung, {});
     const TStempelergebnis r = zeiten.Umstempeln(grunddaten, nummer);
+    bool notizFehlt = false;
     if (r.ok)
         aufruf.aus << r.meldung << Qt::endl;
     else
         aufruf.fehler << r.meldung << Qt::endl;
-    // The state as the file holds it now (the store has every year loaded).
-    const int offen = zeiten.OffenerEintrag(nummer);
+    // As at the window's clock: the employee is told, the administrators get a note.
+    if (r.uebergangen) {
+        try {
+            Nachrichten::AnAktiveAdminsSenden(
+                *umgebung, anwender, nummer,
+                NachtragNotiz(anwender.AnwenderMitNummer(nummer).NameText(), *r.uebergangen));
+        } catch (const StoreFehler& f) {
+            aufruf.fehler << f.text() << Qt::endl;
+            notizFehlt = true;
+        }
+        aufruf.aus << r.hinweis << Qt::endl;
+    }
+    // The state as the file holds it now (the store has every year loaded); an older
+    // entry left open is no clock-in.
+    const int offen = zeiten.LaufenderEintrag(nummer, umgebung->jetzt());
     if (offen >= 0) {
         const TZeitEintrag& e = zeiten.Eintrag(offen);
         const QDate tag = Datum::zuDatum(std::floor(e.Anfangsdatum));
@@ -50,5 +63,5 @@ int Stempeln(const QStringList& argumente, const std::shared_ptr<TStoreUmgebung>
     } else {
         aufruf.aus << "Anwender " << nummer << " ist nicht eingestempelt." << Qt::endl;
     }
-    return r.ok ? 0 : 1;
+    return r.ok && !notizFehlt ? 0 : 1;
 }
