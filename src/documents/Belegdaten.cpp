@@ -54,7 +54,9 @@ std::optional<TBelegdaten> sammeln(std::shared_ptr<const TStoreUmgebung> u,
         d.zeilen.push_back(std::move(z));
         werte.push_back(p.Wert());
     }
-    d.summen = Summen::Berechnen(werte, v.KeineMwSt != 0, v.Art == TVorgangsart::Stornierung);
+    TGeltendeSummen g = Summenregel::Geltend(v.satz(), werte);
+    d.summen = std::move(g.ergebnis);
+    d.summenWeichenAb = g.weichtAb;
 
     // Looked up only where there are users: gathering a document creates no file.
     if (v.Bearbeiter != 0 &&

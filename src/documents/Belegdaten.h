@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Summen.h"
+#include "Summenregel.h"
 #include "Vorgaenge.h"
 #include "customers/Adressen.h"
 
@@ -37,8 +38,11 @@ struct TBelegdaten {
     QString kopftext;      // the head text of the document's text
     AdresseSatz kunde{};   // the customer's address record
     std::vector<TBelegzeile> zeilen;
-    TSummenergebnis summen;     // from the lines; the stored Netto/MwSt/Brutto agree with it
-    bool vorausbezahlt = false; // preceded by a pro-forma invoice: "Betrag dankend erhalten."
+    // The totals to show (Summenregel): from the lines, or the stored figures of a
+    // document that keeps them.
+    TSummenergebnis summen;
+    bool summenWeichenAb = false; // the stored figures are not the per-rate sums of the lines
+    bool vorausbezahlt = false;   // preceded by a pro-forma invoice: "Betrag dankend erhalten."
     bool hatVorgaenger = false;
     TBelegvorgaenger vorgaenger;
     QString bearbeiterName; // full name of the responsible user

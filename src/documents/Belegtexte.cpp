@@ -124,6 +124,10 @@ std::vector<std::pair<QString, QString>> Steuerzeilen(const TBelegsummen& s) {
         z.emplace_back(
             QStringLiteral("zzgl. %1% MwSt auf %2:").arg(r.satz).arg(Geld::Waehrungstext(r.netto)),
             Geld::Waehrungstext(r.steuer));
+    // Stored figures that the lines do not explain have no rows per rate: their VAT
+    // total stands alone, as older copies printed it.
+    if (s.steuern.empty() && s.mwst != 0)
+        z.emplace_back(QStringLiteral("Summe MwSt:"), Geld::Waehrungstext(s.mwst));
     return z;
 }
 

@@ -125,6 +125,12 @@ TErgebnis Erzeugen(const TBelegdaten& d, const TBriefbogen& b) {
         e.fehler = d.summen.fehler;
         return e;
     }
+    // The rules compute the VAT per rate from the lines; a document that keeps other
+    // stored figures would go out twice with different amounts.
+    if (d.summenWeichenAb) {
+        e.fehler = Summenregel::AeltereBerechnungText();
+        return e;
+    }
     const bool gutschrift = v.Art == TVorgangsart::Stornierung;
     const TBelegsummen& s = d.summen.summen;
     const TFirma& f = b.firma;

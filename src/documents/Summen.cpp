@@ -20,7 +20,10 @@ bool NettoZeile(std::int32_t menge, std::int32_t preis, std::int64_t& netto) {
     return Geld::PasstInSatz(netto);
 }
 
-TSummenergebnis Berechnen(std::span<const TPositionswert> positionen, bool keineMwSt, bool storno) {
+namespace {
+
+TSummenergebnis rechnen(std::span<const TPositionswert> positionen, bool keineMwSt, bool storno,
+                        bool zeilenweise) {
     TSummenergebnis e;
     TBelegsummen& s = e.summen;
     s.keineMwSt = keineMwSt;
@@ -42,11 +45,14 @@ TSummenergebnis Berechnen(std::span<const TPositionswert> positionen, bool keine
         if (it == s.steuern.end())
             it = s.steuern.insert(s.steuern.end(), TSteuerzeile{satz, 0, 0});
         it->netto += netto;
+        if (zeilenweise)
+            it->steuer += Geld::BruttoZeile(netto, satz) - netto;
     }
     std::sort(s.steuern.begin(), s.steuern.end(),
               [](const TSteuerzeile& a, const TSteuerzeile& b) { return a.satz > b.satz; });
     for (TSteuerzeile& z : s.steuern) {
-        z.steuer = Geld::SteuerAufSumme(z.netto, z.satz);
+        if (!zeilenweise)
+            z.steuer = Geld::SteuerAufSumme(z.netto, z.satz);
         s.netto += z.netto;
         s.mwst += z.steuer;
     }
@@ -67,6 +73,17 @@ TSummenergebnis Berechnen(std::span<const TPositionswert> positionen, bool keine
         s.brutto = -s.brutto;
     }
     return e;
+}
+
+} // namespace
+
+TSummenergebnis Berechnen(std::span<const TPositionswert> positionen, bool keineMwSt, bool storno) {
+    return rechnen(positionen, keineMwSt, storno, false);
+}
+
+TSummenergebnis ZeilenweiseBerechnen(std::span<const TPositionswert> positionen, bool keineMwSt,
+                                     bool storno) {
+    return rechnen(positionen, keineMwSt, storno, true);
 }
 
 } // namespace Summen

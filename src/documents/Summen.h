@@ -20,6 +20,7 @@ struct TPositionswert {
     std::int32_t menge = 0;
     std::int32_t preis = 0; // cents
     std::uint8_t ustSatz = 0;
+    bool operator==(const TPositionswert&) const = default;
 };
 
 // One VAT rate of a document: the summed net lines and the tax on them, in cents.
@@ -57,5 +58,11 @@ bool NettoZeile(std::int32_t menge, std::int32_t preis, std::int64_t& netto);
 // The totals of a document with these lines. `storno`: a cancellation, whose figures
 // are negated. Refused with a message when a line or a total leaves the 32-bit range.
 TSummenergebnis Berechnen(std::span<const TPositionswert> positionen, bool keineMwSt, bool storno);
+
+// The totals as older copies of the program stored them: each line's gross rounded on its
+// own, the VAT the sum of the per-line differences (gathered per rate here, so that a
+// document of theirs can show its rows). Only for reading such documents back.
+TSummenergebnis ZeilenweiseBerechnen(std::span<const TPositionswert> positionen, bool keineMwSt,
+                                     bool storno);
 
 } // namespace Summen

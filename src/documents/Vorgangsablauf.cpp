@@ -2,6 +2,7 @@
 
 #include "Geld.h"
 #include "Positionen.h"
+#include "Summenregel.h"
 #include "shell/Texte.h"
 #include "store/Datum.h"
 #include <algorithm>
@@ -414,13 +415,26 @@ TAblaufAntwort TVorgangsablauf::FortfuehrenAbschliessen(std::int32_t quelle, int
         !st)
         return TAblaufAntwort::fehler(st.text());
     // The new document's totals from the copied items, a cancellation's negated.
-    std::vector<TPositionswert> werte;
-    for (int i = 0; i < positionen.Anzahl(); ++i)
+    std::vector<TPositionswert> werte, quellwerte;
+    for (int i = 0; i < positionen.Anzahl(); ++i) {
         if (positionen.Eintrag(i).Vorgang == neueNummer)
             werte.push_back(positionen.Eintrag(i).Wert());
+        else if (positionen.Eintrag(i).Vorgang == q.Nummer)
+            quellwerte.push_back(positionen.Eintrag(i).Wert());
+    }
     TwwVorgang& v = vorgaenge_.Eintrag(neu);
-    const TSummenergebnis s =
+    TSummenergebnis s =
         Summen::Berechnen(werte, v.KeineMwSt != 0, v.Art == TVorgangsart::Stornierung);
+    // A source that keeps figures of an older computation hands them on: a reminder
+    // asks for, and a cancellation takes back, exactly what went out. The new document
+    // keeps them until its items change.
+    if (s.ok() && Summenregel::Geltend(q.satz(), quellwerte).weichtAb) {
+        const std::int64_t vorzeichen = v.Art == TVorgangsart::Stornierung ? -1 : 1;
+        s.summen.steuern.clear();
+        s.summen.netto = vorzeichen * q.Netto;
+        s.summen.mwst = vorzeichen * q.MwSt;
+        s.summen.brutto = vorzeichen * q.Brutto;
+    }
     if (s.ok())
         v.SummenSetzen(s.summen);
     const QString text = vorgaenge_.Text(qi);

@@ -334,3 +334,33 @@ TEST_F(Ablauf, ZahlungserinnerungUndMahnungAusUeberfaelligerRechnung) {
     status(za + 1, 3);
     EXPECT_TRUE(TVorgangsablauf::ZahlungPruefen(w.beleg(za + 1)).ok());
 }
+
+// An invoice whose stored figures come from an older computation (119,01 where its item
+// gives 119,00) hands them on: its reminder asks for them, its cancellation takes them
+// back. An invoice that follows its items hands on its items' totals as before.
+TEST_F(Ablauf, FortfuehrungUebernimmtAeltereGespeicherteBetraege) {
+    TArbeitsplatz w(m.umgebung, 2);
+    for (const bool alt : {true, false}) {
+        const std::int32_t r = beleg(TVorgangsart::Rechnung);
+        status(r, TVorgangsstatus::Ausgeliefert);
+        if (alt) {
+            TwwVorgaenge v(m.umgebung, {});
+            v.Laden(0, 0, true);
+            ASSERT_TRUE(v.SperrenUndSpeichern(v.IndexVon(r), [](TwwVorgang& x) {
+                x.MwSt = 1901;
+                x.Brutto = x.Offen = 11901;
+            }));
+        }
+        const std::int32_t brutto = alt ? 11901 : 11900;
+        ASSERT_TRUE(w.fortfuehren(r, TVorgangsart::Zahlungserinnerung).ok());
+        EXPECT_EQ(w.beleg(r + 1).Brutto, brutto) << alt;
+        EXPECT_EQ(w.beleg(r + 1).Offen, brutto) << alt;
+        status(r + 1, TVorgangsstatus::Ausgeliefert);
+        ASSERT_TRUE(w.fortfuehren(r + 1, TVorgangsart::Stornierung).ok());
+        const TwwVorgang& storno = w.beleg(r + 2);
+        EXPECT_EQ(storno.Netto, -10000) << alt;
+        EXPECT_EQ(storno.MwSt, alt ? -1901 : -1900) << alt;
+        EXPECT_EQ(storno.Brutto, -brutto) << alt;
+        EXPECT_EQ(storno.Offen, 0) << alt;
+    }
+}

@@ -1,5 +1,6 @@
 #include "documents/Geld.h"
 #include "documents/Summen.h"
+#include "documents/Summenregel.h"
 
 #include <gtest/gtest.h>
 
@@ -144,4 +145,46 @@ TEST(Summen, BetraegeJenseitsDerSatzfelderWerdenAbgewiesen) {
         << summe.fehler.toStdString();
     EXPECT_TRUE(summen({{1, 1800000000, 19}}).ok());
     EXPECT_FALSE(summen({{1, 2000000000, 0}, {1, 2000000000, 0}}).ok());
+}
+
+// Which totals a document shows: three lines at 19 % whose VAT rounded per line is 15,02
+// and per rate 15,01 (net 79,00). A document keeps its stored figures once printed, or
+// whenever they are not the per-rate sums of its lines; the rows per rate come from the
+// per-line arithmetic where that explains them.
+TEST(Summenregel, GespeicherteBetraegeGeltenAbDemDruckUndWennSieAbweichen) {
+    const std::vector<TPositionswert> zeilen{{1, 510, 19}, {1, 545, 19}, {1, 6845, 19}};
+    ASSERT_EQ(Summen::ZeilenweiseBerechnen(zeilen, false, false).summen.mwst, 1502);
+    ASSERT_EQ(Summen::Berechnen(zeilen, false, false).summen.mwst, 1501);
+    const struct {
+        const char* fall;
+        std::uint8_t art, status;
+        std::int32_t netto, mwst, brutto; // stored
+        bool folgt, weichtAb;
+        std::vector<TSteuerzeile> zeilen; // shown
+    } faelle[] = {
+        {"vorbereitet, je Satz", 5, 1, 7900, 1501, 9401, true, false, {{19, 7900, 1501}}},
+        {"gedruckt, je Satz", 5, 2, 7900, 1501, 9401, false, false, {{19, 7900, 1501}}},
+        {"ausgeliefert, je Zeile", 5, 3, 7900, 1502, 9402, false, true, {{19, 7900, 1502}}},
+        {"vorbereitet, je Zeile", 1, 1, 7900, 1502, 9402, false, true, {{19, 7900, 1502}}},
+        {"storno, je Zeile", 8, 3, -7900, -1502, -9402, false, true, {{19, -7900, -1502}}},
+        {"unerklärlich", 5, 4, 7000, 1400, 8400, false, true, {}},
+    };
+    for (const auto& f : faelle) {
+        VorgangSatz v{};
+        v.Art = f.art;
+        v.Status = f.status;
+        v.Netto = f.netto;
+        v.MwSt = f.mwst;
+        v.Brutto = f.brutto;
+        const TGeltendeSummen g = Summenregel::Geltend(v, zeilen);
+        ASSERT_TRUE(g.ergebnis.ok()) << f.fall;
+        EXPECT_EQ(g.folgtPositionen, f.folgt) << f.fall;
+        EXPECT_EQ(g.weichtAb, f.weichtAb) << f.fall;
+        EXPECT_EQ(g.ergebnis.summen.netto, f.netto) << f.fall;
+        EXPECT_EQ(g.ergebnis.summen.mwst, f.mwst) << f.fall;
+        EXPECT_EQ(g.ergebnis.summen.brutto, f.brutto) << f.fall;
+        EXPECT_EQ(g.ergebnis.summen.steuern, f.zeilen) << f.fall;
+    }
+    for (std::uint8_t status = 1; status <= 5; ++status)
+        EXPECT_EQ(Summenregel::PositionenFest(status), status >= 2) << int{status};
 }
