@@ -2,9 +2,14 @@
 
 #include "store/Datum.h"
 
+#include <QDir>
+#include <QFileInfo>
+#include <QSettings>
+#include <QUrl>
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <memory>
 
 namespace Terminregeln {
 
@@ -216,30 +221,58 @@ TVerteilung FuerAlleUebernehmen(TTermine& termine, TerminSatz vorlage, const QSt
     return v;
 }
 
-std::vector<TerminSatz> TWecker::Faellig(const TTermine& termine, int anwender,
-                                         const QDateTime& jetzt) {
+QString Weckerzeile(const TerminSatz& t) {
+    return QStringLiteral("%1 - %2 - %3")
+        .arg(Datum::zuDatum(t.Beginn).toString(QStringLiteral("dd.MM.yyyy")),
+             TTermine::Uhrzeit(t.Beginn), t.Betreff.text());
+}
+
+qint64 TWecker::Wann(const TerminSatz& t) const {
+    if (const auto v = verschoben_.find(t.Nummer);
+        v != verschoben_.end() && v->second.first == t.Weckzeit)
+        return v->second.second;
+    return Moment(t.Weckzeit);
+}
+
+TWeckerRunde TWecker::Faellig(const TTermine& termine, int anwender, const QDateTime& jetzt,
+                              const std::optional<QDateTime>& letzterBlick) {
+    TWeckerRunde r;
+    r.jetzt = jetzt;
     const qint64 jetztMinute = minute(jetzt.toMSecsSinceEpoch());
-    std::vector<TerminSatz> faellig;
+    // Caught up one by one: from the minute after the last look, at most NachholTage
+    // back. A last look in the future (the clock was put back) says nothing.
+    qint64 abMinute = jetztMinute - qint64{NachholTage} * 24 * 60;
+    if (letzterBlick && letzterBlick->isValid()) {
+        const qint64 blick = minute(letzterBlick->toMSecsSinceEpoch());
+        if (blick <= jetztMinute)
+            abMinute = std::max(abMinute, blick + 1);
+    }
     for (int i = 0; i < termine.Anzahl(); ++i) {
         const TTermin& t = termine.Eintrag(i);
-        if (t.Erinnerung == 0 || t.HV != anwender || t.Weckzeit == 0)
+        if (t.Erinnerung == 0 || t.Aktiv == 0 || t.HV != anwender || t.Weckzeit == 0)
             continue;
-        qint64 wann = Moment(t.Weckzeit);
-        if (const auto v = verschoben_.find(t.Nummer);
-            v != verschoben_.end() && v->second.first == t.Weckzeit)
-            wann = v->second.second;
-        if (minute(wann) > jetztMinute)
+        const qint64 wann = minute(Wann(t));
+        if (wann > jetztMinute || beantwortet_.count({t.Nummer, t.Weckzeit}))
             continue;
-        if (gezeigt_.count({t.Nummer, t.Weckzeit}))
-            continue;
-        faellig.push_back(t.satz());
+        if (wann >= abMinute)
+            r.einzeln.push_back(t.satz());
+        else if (!uebersicht_.count({t.Nummer, t.Weckzeit}))
+            r.verpasst.push_back(t.satz());
     }
-    std::stable_sort(faellig.begin(), faellig.end(), [](const TerminSatz& a, const TerminSatz& b) {
-        return Moment(a.Weckzeit) < Moment(b.Weckzeit);
-    });
-    for (const TerminSatz& t : faellig)
-        gezeigt_.insert({t.Nummer, t.Weckzeit});
-    return faellig;
+    const auto frueher = [this](const TerminSatz& a, const TerminSatz& b) {
+        return Wann(a) < Wann(b);
+    };
+    std::stable_sort(r.einzeln.begin(), r.einzeln.end(), frueher);
+    std::stable_sort(r.verpasst.begin(), r.verpasst.end(), frueher);
+    return r;
+}
+
+QDateTime TWecker::Gesehen(const TWeckerRunde& runde) const {
+    for (const TerminSatz& t : runde.einzeln) {
+        if (!beantwortet_.count({t.Nummer, t.Weckzeit}))
+            return QDateTime::fromMSecsSinceEpoch((minute(Wann(t)) - 1) * Minute);
+    }
+    return runde.jetzt;
 }
 
 namespace {
@@ -293,11 +326,13 @@ TStatus TWecker::Erledigt(TTermine& termine, const TerminSatz& gezeigt) {
 }
 
 TStatus TWecker::Nachfassen(TStatus st, const TerminSatz& gezeigt) {
+    // Written, or another workstation's change stands: either way this one is done.
+    if (st || st.art() == FehlerArt::Konflikt)
+        beantwortet_.insert({gezeigt.Nummer, gezeigt.Weckzeit});
     if (st.art() != FehlerArt::Belegt)
         return st;
     // Held by another workstation: the answer could not be written, so the reminder
     // comes again at the next look instead of being lost.
-    gezeigt_.erase({gezeigt.Nummer, gezeigt.Weckzeit});
     return {FehlerArt::Belegt,
             QStringLiteral("Der Termin \"%1\" wird gerade an einem anderen Arbeitsplatz "
                            "bearbeitet; die Erinnerung kommt gleich noch einmal.")
@@ -316,6 +351,72 @@ TStatus TWecker::Spaeter(TTermine& termine, const TerminSatz& gezeigt, int minut
     if (st)
         verschoben_[gezeigt.Nummer] = {gespeichert, neu.toMSecsSinceEpoch()};
     return Nachfassen(st, gezeigt);
+}
+
+} // namespace Terminregeln
+
+namespace Terminregeln {
+
+QStringList TWecker::VerpassteErledigen(TTermine& termine,
+                                        const std::vector<TerminSatz>& verpasst) {
+    VerpassteZurueckstellen(verpasst);
+    QStringList fehler;
+    for (const TerminSatz& t : verpasst) {
+        const TStatus st = antworten(termine, t, [](TTermin& e) { e.Erinnerung = 0; });
+        if (st || st.art() == FehlerArt::Konflikt)
+            beantwortet_.insert({t.Nummer, t.Weckzeit});
+        // Changed or deleted elsewhere meanwhile: that change stands, nothing to report.
+        if (st.art() == FehlerArt::Belegt)
+            fehler << QStringLiteral("Der Termin \"%1\" wird gerade an einem anderen "
+                                     "Arbeitsplatz bearbeitet; seine Erinnerung bleibt.")
+                          .arg(t.Betreff.text());
+        else if (!st && st.art() != FehlerArt::Konflikt)
+            fehler << st.text();
+    }
+    return fehler;
+}
+
+void TWecker::VerpassteZurueckstellen(const std::vector<TerminSatz>& verpasst) {
+    for (const TerminSatz& t : verpasst)
+        uebersicht_.insert({t.Nummer, t.Weckzeit});
+}
+
+TWeckerStand::TWeckerStand(const QString& datenverzeichnis, QString einstellungsdatei)
+    : datei_(std::move(einstellungsdatei)) {
+    // One directory under two spellings (a trailing slash, a link) is one key.
+    const QFileInfo info(datenverzeichnis);
+    const QString echt = info.canonicalFilePath();
+    verzeichnis_ = QDir::cleanPath(echt.isEmpty() ? info.absoluteFilePath() : echt);
+}
+
+namespace {
+
+std::unique_ptr<QSettings> einstellungen(const QString& datei) {
+    if (datei.isEmpty())
+        return std::make_unique<QSettings>(QStringLiteral("Kestrel"), QStringLiteral("Tavrion"));
+    return std::make_unique<QSettings>(datei, QSettings::IniFormat);
+}
+
+} // namespace
+
+QString TWeckerStand::Schluessel(int anwender) const {
+    return QStringLiteral("Terminerinnerung/%1/%2")
+        .arg(QString::fromLatin1(QUrl::toPercentEncoding(verzeichnis_)))
+        .arg(anwender);
+}
+
+std::optional<QDateTime> TWeckerStand::Lesen(int anwender) const {
+    const auto s = einstellungen(datei_);
+    const QDateTime z =
+        QDateTime::fromString(s->value(Schluessel(anwender)).toString(), Qt::ISODateWithMs);
+    return z.isValid() ? std::optional<QDateTime>(z) : std::nullopt;
+}
+
+bool TWeckerStand::Setzen(int anwender, const QDateTime& bis) const {
+    const auto s = einstellungen(datei_);
+    s->setValue(Schluessel(anwender), bis.toUTC().toString(Qt::ISODateWithMs));
+    s->sync();
+    return s->status() == QSettings::NoError;
 }
 
 } // namespace Terminregeln

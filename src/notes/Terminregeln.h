@@ -85,14 +85,47 @@ TVerteilung FuerAlleAnlegen(TTermine& termine, int index, const QString& text,
 TVerteilung FuerAlleUebernehmen(TTermine& termine, TerminSatz vorlage, const QString& text,
                                 bool aktivieren);
 
+// "15.12.2026 - 10:00 - Beratung": an appointment's begin and subject in one line, as the
+// reminder window and the overview of missed reminders read it.
+QString Weckerzeile(const TerminSatz& t);
+
+// What one look at the reminders found.
+struct TWeckerRunde {
+    QDateTime jetzt;
+    // Fell due since this workstation last looked (and within the last NachholTage days):
+    // shown one by one, the oldest first.
+    std::vector<TerminSatz> einzeln;
+    // Older ones still set: shown once, all together, in one overview, the oldest first.
+    std::vector<TerminSatz> verpasst;
+};
+
 // The reminders of one workstation: which are due, and the answers to them.
+//
+// A reminder minute that passed while the program was not running is caught up, but
+// only back to the moment up to which this workstation had handled the user's
+// reminders (kept outside the shared files, see TWeckerStand) and never more than
+// NachholTage days: an older copy of the program leaves every unanswered reminder set,
+// and years of them must not ring one after another. What lies before that is missed;
+// it goes into one overview. With no stored moment (the first look ever) the last
+// NachholTage days are caught up and everything older is missed. Deactivated
+// appointments never remind.
 class TWecker {
 public:
-    // The appointments of `anwender` whose reminder is on and whose reminder minute has
-    // come by `jetzt` (also minutes that passed while nobody looked), oldest first, that
-    // this workstation has not shown yet for that minute. `termine` holds every
-    // appointment (Laden(true)).
-    std::vector<TerminSatz> Faellig(const TTermine& termine, int anwender, const QDateTime& jetzt);
+    static constexpr int NachholTage = 7;
+
+    // The appointments of `anwender` whose reminder is on, that are active and whose
+    // reminder minute has come by `jetzt`. `termine` holds every appointment
+    // (Laden(true)); `letzterBlick` is the moment up to which this workstation handled
+    // this user's reminders. A reminder counts as shown only once it was answered:
+    // until then every look finds it again. Missed ones already put into an overview in
+    // this run are left out.
+    TWeckerRunde Faellig(const TTermine& termine, int anwender, const QDateTime& jetzt,
+                         const std::optional<QDateTime>& letzterBlick = std::nullopt);
+    // Up to when `runde` has been handled: its moment when each of its reminders was
+    // answered, else the minute before the first that was not (so the next look brings it
+    // again, one by one).
+    QDateTime Gesehen(const TWeckerRunde& runde) const;
+
     // "Alles gut!": the reminder goes off. "Später": it moves `minuten` on from now.
     // Both lock the record first and leave it alone when another workstation changed
     // its reminder meanwhile; the answer says so. A record another workstation holds
@@ -101,13 +134,43 @@ public:
     TStatus Spaeter(TTermine& termine, const TerminSatz& gezeigt, int minuten,
                     const QDateTime& jetzt);
 
-private:
-    TStatus Nachfassen(TStatus st, const TerminSatz& gezeigt);
+    // The overview answered: every reminder in it goes off, each as Erledigt writes it.
+    // Answers the texts of those that could not be written (they stay set).
+    QStringList VerpassteErledigen(TTermine& termine, const std::vector<TerminSatz>& verpasst);
+    // The overview closed without an answer: the reminders stay set, and this run does
+    // not bring them up again.
+    void VerpassteZurueckstellen(const std::vector<TerminSatz>& verpasst);
 
-    std::set<std::pair<std::int32_t, double>> gezeigt_; // number and reminder time
+private:
+    using Schluessel = std::pair<std::int32_t, double>; // number and reminder time
+    TStatus Nachfassen(TStatus st, const TerminSatz& gezeigt);
+    qint64 Wann(const TerminSatz& t) const;
+
+    std::set<Schluessel> beantwortet_;
+    std::set<Schluessel> uebersicht_; // put into an overview in this run
     // The real moment of a reminder this workstation moved on: the file holds local
     // wall-clock time, which in the autumn hour names two moments.
     std::map<std::int32_t, std::pair<double, qint64>> verschoben_;
+};
+
+// Up to when this workstation has handled a user's reminders, per data directory: kept in
+// the desktop user's own settings of the program (what the registry held for the old
+// program), never in the shared files. The key is
+// "Terminerinnerung/<data directory, percent-encoded>/<user number>", the value the moment
+// in ISO 8601 (UTC).
+class TWeckerStand {
+public:
+    // `einstellungsdatei` empty: the user's own settings store of the program (where
+    // Arbeitsplatz keeps its values too); else that ini file (tests).
+    explicit TWeckerStand(const QString& datenverzeichnis, QString einstellungsdatei = {});
+
+    std::optional<QDateTime> Lesen(int anwender) const;
+    bool Setzen(int anwender, const QDateTime& bis) const;
+    QString Schluessel(int anwender) const;
+
+private:
+    QString verzeichnis_;
+    QString datei_;
 };
 
 } // namespace Terminregeln

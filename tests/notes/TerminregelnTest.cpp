@@ -6,10 +6,13 @@
 #include "store/Datum.h"
 #include "store/Kindprozess.h"
 
+#include <QFile>
 #include <QTest>
 #include <QTimeZone>
 #include <ctime>
 #include <gtest/gtest.h>
+#include <map>
+#include <optional>
 #include <sys/wait.h>
 
 using namespace Terminregeln;
@@ -227,7 +230,7 @@ TEST(Terminregeln, FuerAlleAnlegenUndUebernehmen) {
 }
 
 // Due reminders: missed minutes are caught up oldest first, two of one minute both
-// ring, nothing rings twice; "later" rings again ten minutes after the answer, across
+// ring, an answered one never again; "later" rings again ten minutes after the answer, across
 // the autumn hour too; an answer never undoes another workstation's change.
 TEST(Terminregeln, Wecker) {
     TTestMandant m;
@@ -241,11 +244,20 @@ TEST(Terminregeln, Wecker) {
     t.Laden(true);
 
     TWecker w;
-    EXPECT_EQ(betreffe(w.Faellig(t, 1, zeit(2026, 12, 15, 8, 59))), QStringList());
-    EXPECT_EQ(betreffe(w.Faellig(t, 1, zeit(2026, 12, 15, 10, 0).addSecs(30))),
-              QStringList({"verpasst", "zehn a", "zehn b"}));
-    EXPECT_EQ(betreffe(w.Faellig(t, 1, zeit(2026, 12, 15, 10, 0).addSecs(45))), QStringList());
-    const std::vector<TerminSatz> jetzt = w.Faellig(t, 1, zeit(2026, 12, 15, 10, 1));
+    const auto einzeln = [&](const QDateTime& jetzt, std::optional<QDateTime> blick = {}) {
+        return betreffe(w.Faellig(t, 1, jetzt, blick).einzeln);
+    };
+    EXPECT_EQ(einzeln(zeit(2026, 12, 15, 8, 59)), QStringList());
+    const TWeckerRunde zehn = w.Faellig(t, 1, zeit(2026, 12, 15, 10, 0).addSecs(30));
+    EXPECT_EQ(betreffe(zehn.einzeln), QStringList({"verpasst", "zehn a", "zehn b"}));
+    EXPECT_TRUE(zehn.verpasst.empty());
+    // Shown only once answered: until then every look finds them again, and the look is
+    // handled only up to the minute before the first of them.
+    EXPECT_EQ(einzeln(zeit(2026, 12, 15, 10, 0).addSecs(45)), betreffe(zehn.einzeln));
+    EXPECT_EQ(w.Gesehen(zehn), zeit(2026, 12, 15, 8, 59));
+    // Once the look at 10:00 counts as handled, the next minute brings only its own.
+    const std::vector<TerminSatz> jetzt =
+        w.Faellig(t, 1, zeit(2026, 12, 15, 10, 1), zeit(2026, 12, 15, 10, 0)).einzeln;
     ASSERT_EQ(betreffe(jetzt), QStringList({"gleich"}));
 
     // "Alles gut!" switches it off; "später" rings ten minutes after the answer.
@@ -255,8 +267,11 @@ TEST(Terminregeln, Wecker) {
     ASSERT_TRUE(w.Spaeter(t, verpasst, 10, zeit(2026, 12, 15, 10, 2)));
     t.Laden(true);
     EXPECT_EQ(t.Eintrag(4).Erinnerung, 0);
-    EXPECT_EQ(betreffe(w.Faellig(t, 1, zeit(2026, 12, 15, 10, 11))), QStringList());
-    EXPECT_EQ(betreffe(w.Faellig(t, 1, zeit(2026, 12, 15, 10, 12))), QStringList({"verpasst"}));
+    EXPECT_EQ(einzeln(zeit(2026, 12, 15, 10, 11), zeit(2026, 12, 15, 10, 1)), QStringList());
+    const std::vector<TerminSatz> wieder =
+        w.Faellig(t, 1, zeit(2026, 12, 15, 10, 12), zeit(2026, 12, 15, 10, 11)).einzeln;
+    ASSERT_EQ(betreffe(wieder), QStringList({"verpasst"}));
+    ASSERT_TRUE(w.Erledigt(t, wieder[0]));
 
     // Another workstation moved the appointment meanwhile: the answer leaves it alone.
     const TerminSatz gezeigt = t.Eintrag(1).satz();
@@ -284,7 +299,7 @@ TEST(Terminregeln, Wecker) {
         EXPECT_EQ(w.Erledigt(t, zehnB).art(), FehlerArt::Belegt);
         ASSERT_TRUE(anderer.Speichern(2));
         t.Laden(true);
-        EXPECT_EQ(betreffe(w.Faellig(t, 1, zeit(2026, 12, 15, 10, 13))), QStringList({"zehn b"}));
+        EXPECT_EQ(einzeln(zeit(2026, 12, 15, 10, 13)), QStringList({"zehn b"}));
     }
 
     // The autumn hour: snoozed at 02:55 summer time, it rings at 02:05 winter time,
@@ -297,22 +312,202 @@ TEST(Terminregeln, Wecker) {
     eintragen(herbst, 3, sommer, sommer, "Herbst", true);
     herbst.Laden(true);
     TWecker h;
-    const std::vector<TerminSatz> f = h.Faellig(herbst, 3, sommer);
+    const std::vector<TerminSatz> f = h.Faellig(herbst, 3, sommer).einzeln;
     ASSERT_EQ(f.size(), 1u);
     ASSERT_TRUE(h.Spaeter(herbst, f[0], 10, sommer));
     herbst.Laden(true);
     const QDateTime weiter = sommer.addSecs(10 * 60);
-    EXPECT_EQ(h.Faellig(herbst, 3, weiter.addSecs(-60)).size(), 0u);
-    EXPECT_EQ(h.Faellig(herbst, 3, weiter).size(), 1u);
+    EXPECT_EQ(h.Faellig(herbst, 3, weiter.addSecs(-60)).einzeln.size(), 0u);
+    EXPECT_EQ(h.Faellig(herbst, 3, weiter).einzeln.size(), 1u);
 
-    // The spring day has no 02:30: a reminder written for it rings at 03:30, once.
+    // The spring day has no 02:30: a reminder written for it rings at 03:30.
     TTermine fruehling(m.umgebung, keineAnsicht);
     eintragen(fruehling, 4, zeit(2026, 3, 29, 2, 30), zeit(2026, 3, 29, 4, 0), "Lücke", true);
     fruehling.Laden(true);
     TWecker l;
-    EXPECT_EQ(l.Faellig(fruehling, 4, zeit(2026, 3, 29, 1, 59)).size(), 0u);
-    EXPECT_EQ(l.Faellig(fruehling, 4, zeit(2026, 3, 29, 3, 30)).size(), 1u);
-    EXPECT_EQ(l.Faellig(fruehling, 4, zeit(2026, 3, 29, 3, 31)).size(), 0u);
+    EXPECT_EQ(l.Faellig(fruehling, 4, zeit(2026, 3, 29, 1, 59)).einzeln.size(), 0u);
+    EXPECT_EQ(l.Faellig(fruehling, 4, zeit(2026, 3, 29, 3, 29)).einzeln.size(), 0u);
+    EXPECT_EQ(l.Faellig(fruehling, 4, zeit(2026, 3, 29, 3, 30)).einzeln.size(), 1u);
+}
+
+// Years of reminders an older copy left set: only what fell due since this workstation
+// last looked (at most seven days back) rings one by one; the older ones go into one
+// overview; deactivated ones never remind. Without a stored last look the seven days
+// alone decide.
+TEST(Terminregeln, WeckerHoltNurSeitDemLetztenBlickNach) {
+    TTestMandant m;
+    TTermine t(m.umgebung, keineAnsicht);
+    enum Soll { Nichts, Einzeln, Uebersicht };
+    struct Fall {
+        QString betreff;
+        QDateTime wann;
+        Soll mitBlick, ohneBlick;
+        bool aktiv = true, erinnerung = true;
+        int hv = 1;
+    };
+    std::vector<Fall> faelle = {
+        {"vor acht Tagen", zeit(2026, 12, 7, 9, 59), Uebersicht, Uebersicht},
+        {"genau sieben Tage", zeit(2026, 12, 8, 10, 0), Uebersicht, Einzeln},
+        {"vor dem letzten Blick", zeit(2026, 12, 12, 7, 59), Uebersicht, Einzeln},
+        {"in der Minute des Blicks", zeit(2026, 12, 12, 8, 0), Uebersicht, Einzeln},
+        {"nach dem letzten Blick", zeit(2026, 12, 12, 8, 1), Einzeln, Einzeln},
+        {"heute früh", zeit(2026, 12, 15, 9, 0), Einzeln, Einzeln},
+        {"jetzt", zeit(2026, 12, 15, 10, 0), Einzeln, Einzeln},
+        {"gleich", zeit(2026, 12, 15, 10, 1), Nichts, Nichts},
+        {"inaktiv gestern", zeit(2026, 12, 14, 9, 0), Nichts, Nichts, false},
+        {"ohne Erinnerung", zeit(2026, 12, 14, 9, 0), Nichts, Nichts, true, false},
+        {"Beas gestern", zeit(2026, 12, 14, 9, 0), Nichts, Nichts, true, true, 2},
+    };
+    // 29 of the older program's years, every seventh deactivated.
+    for (int i = 0; i < 29; ++i) {
+        const bool aktiv = i % 7 != 3;
+        faelle.push_back({QStringLiteral("alt %1").arg(i),
+                          zeit(2019 + i % 6, 1 + i % 12, 1 + i, 8 + i % 9, 15),
+                          aktiv ? Uebersicht : Nichts, aktiv ? Uebersicht : Nichts, aktiv});
+    }
+    ASSERT_EQ(faelle.size(), 40u);
+    std::map<QString, std::int32_t> nummer;
+    for (const Fall& f : faelle) {
+        nummer[f.betreff] = eintragen(t, f.hv, f.wann, f.wann.addSecs(3600),
+                                      f.betreff.toUtf8().constData(), f.erinnerung);
+        if (!f.aktiv) {
+            ASSERT_TRUE(t.SperrenUndSpeichern(t.LetzterIndex(), [](TTermin& e) { e.Aktiv = 0; }));
+        }
+    }
+    t.Laden(true);
+    std::vector<Fall> zeitlich = faelle;
+    std::stable_sort(zeitlich.begin(), zeitlich.end(),
+                     [](const Fall& a, const Fall& b) { return a.wann < b.wann; });
+    const auto erwartet = [&](const Soll Fall::*spalte, Soll soll) {
+        QStringList r;
+        for (const Fall& f : zeitlich)
+            r << (f.*spalte == soll ? QStringList{f.betreff} : QStringList{});
+        return r;
+    };
+
+    const QDateTime jetzt = zeit(2026, 12, 15, 10, 0).addSecs(20);
+    const QDateTime blick = zeit(2026, 12, 12, 8, 0).addSecs(40);
+    for (const bool mitBlick : {true, false}) {
+        SCOPED_TRACE(mitBlick ? "mit letztem Blick" : "erster Blick");
+        const Soll Fall::*spalte = mitBlick ? &Fall::mitBlick : &Fall::ohneBlick;
+        TWecker w;
+        const TWeckerRunde r =
+            w.Faellig(t, 1, jetzt, mitBlick ? std::optional(blick) : std::nullopt);
+        EXPECT_EQ(betreffe(r.einzeln), erwartet(spalte, Einzeln));
+        EXPECT_EQ(betreffe(r.verpasst), erwartet(spalte, Uebersicht));
+    }
+    // A last look in the future (the clock was put back) does not hide today's.
+    TWecker vorgestellt;
+    EXPECT_EQ(betreffe(vorgestellt.Faellig(t, 1, jetzt, jetzt.addDays(2)).einzeln),
+              erwartet(&Fall::ohneBlick, Einzeln));
+
+    // Answering the overview clears each reminder in the file, with the care of a single
+    // answer: one moved elsewhere meanwhile stays as moved, one held by another
+    // workstation is named and stays set. Nothing else is touched.
+    TWecker w;
+    const TWeckerRunde r = w.Faellig(t, 1, jetzt, blick);
+    TTermine anderer(m.umgebung, keineAnsicht);
+    anderer.Laden(true);
+    const double verlegt = Datum::ausZeitpunkt(zeit(2026, 12, 20, 9, 0));
+    ASSERT_TRUE(anderer.SperrenUndSpeichern(anderer.IndexVon(nummer["alt 0"]),
+                                            [&](TTermin& e) { e.Weckzeit = verlegt; }));
+    ASSERT_TRUE(anderer.Sperren(anderer.IndexVon(nummer["alt 1"])));
+    const QByteArray vorher = m.lesen("Termine_004.dat");
+    const QStringList fehler = w.VerpassteErledigen(t, r.verpasst);
+    ASSERT_EQ(fehler.size(), 1);
+    EXPECT_TRUE(fehler[0].contains(QStringLiteral("alt 1"))) << fehler[0].toStdString();
+    const QByteArray nachher = m.lesen("Termine_004.dat");
+    const auto erinnerung = [](const QByteArray& dat, std::int32_t n) {
+        return int(dat.at((n - 1) * 112 + 3));
+    };
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.betreff.toStdString());
+        const std::int32_t n = nummer[f.betreff];
+        const bool geloescht = f.mitBlick == Uebersicht && f.betreff != QLatin1String("alt 0") &&
+                               f.betreff != QLatin1String("alt 1");
+        EXPECT_EQ(erinnerung(nachher, n), geloescht ? 0 : erinnerung(vorher, n));
+        if (!geloescht) {
+            EXPECT_EQ(nachher.mid((n - 1) * 112, 112), vorher.mid((n - 1) * 112, 112));
+        }
+    }
+    ASSERT_TRUE(anderer.Speichern(anderer.IndexVon(nummer["alt 1"])));
+    // In this run the overview does not come again, not even for the one left set; the
+    // next run brings that one back.
+    t.Laden(true);
+    EXPECT_TRUE(w.Faellig(t, 1, jetzt.addSecs(60), blick).verpasst.empty());
+    TWecker neu;
+    EXPECT_EQ(betreffe(neu.Faellig(t, 1, jetzt, blick).verpasst), QStringList({"alt 1"}));
+    // Closed without an answer: the byte stays, and this run leaves it alone.
+    neu.VerpassteZurueckstellen(neu.Faellig(t, 1, jetzt, blick).verpasst);
+    EXPECT_TRUE(neu.Faellig(t, 1, jetzt, blick).verpasst.empty());
+    EXPECT_EQ(erinnerung(m.lesen("Termine_004.dat"), nummer["alt 1"]), 1);
+}
+
+// The moment that counts as handled moves only up to what was really answered: one
+// that could not be written comes again one by one, with everything after it.
+TEST(Terminregeln, WeckerMerktNurBeantwortetes) {
+    TTestMandant m;
+    TTermine t(m.umgebung, keineAnsicht);
+    for (const auto& [h, betreff] : {std::pair{8, "acht"}, {9, "neun"}, {10, "zehn"}})
+        eintragen(t, 1, zeit(2026, 12, 15, h, 0), zeit(2026, 12, 15, h, 30), betreff, true);
+    t.Laden(true);
+    TWecker w;
+    const TWeckerRunde r = w.Faellig(t, 1, zeit(2026, 12, 15, 10, 0), zeit(2026, 12, 15, 7, 0));
+    ASSERT_EQ(betreffe(r.einzeln), QStringList({"acht", "neun", "zehn"}));
+    ASSERT_TRUE(w.Erledigt(t, r.einzeln[0]));
+    {
+        TTermine anderer(m.umgebung, keineAnsicht);
+        anderer.Laden(true);
+        ASSERT_TRUE(anderer.Sperren(1));
+        EXPECT_EQ(w.Erledigt(t, r.einzeln[1]).art(), FehlerArt::Belegt);
+        ASSERT_TRUE(anderer.Speichern(1));
+    }
+    EXPECT_EQ(w.Gesehen(r), zeit(2026, 12, 15, 8, 59));
+    ASSERT_TRUE(w.Erledigt(t, r.einzeln[2]));
+    EXPECT_EQ(w.Gesehen(r), zeit(2026, 12, 15, 8, 59));
+    t.Laden(true);
+    const TWeckerRunde weiter = w.Faellig(t, 1, zeit(2026, 12, 15, 10, 1), w.Gesehen(r));
+    EXPECT_EQ(betreffe(weiter.einzeln), QStringList({"neun"}));
+    EXPECT_TRUE(weiter.verpasst.empty());
+    ASSERT_TRUE(w.Erledigt(t, weiter.einzeln[0]));
+    EXPECT_EQ(w.Gesehen(weiter), zeit(2026, 12, 15, 10, 1));
+}
+
+// The last look is kept per data directory and user, and read back as it was written.
+TEST(Terminregeln, WeckerStandJeVerzeichnisUndAnwender) {
+    TTestMandant m, zweiter;
+    const QString ini = m.wurzel.filePath(QStringLiteral("einstellungen.ini"));
+    const TWeckerStand a(m.daten, ini), b(zweiter.daten, ini);
+    EXPECT_FALSE(a.Lesen(1).has_value());
+    const QDateTime z = zeit(2026, 12, 15, 10, 0).addMSecs(1500);
+    ASSERT_TRUE(a.Setzen(1, z));
+    EXPECT_EQ(a.Lesen(1), z);
+    EXPECT_FALSE(a.Lesen(2).has_value());
+    EXPECT_FALSE(b.Lesen(1).has_value());
+    // The same directory spelled without its trailing slash is the same key.
+    QString ohne = m.daten;
+    ohne.chop(1);
+    EXPECT_EQ(TWeckerStand(ohne, ini).Lesen(1), z);
+}
+
+// A time in the hour the spring switch skips names no moment, but the file holds it as
+// typed: the appointment's line, the export and the reminder's line show it so.
+TEST(Terminregeln, ZeitInDerSommerzeitLuecke) {
+    TTestMandant m;
+    TTermine t(m.umgebung, keineAnsicht);
+    ASSERT_FALSE(Datum::zuZeitpunkt(Datum::ausZeitpunkt(zeit(2026, 3, 29, 2, 30))).isValid());
+    eintragen(t, 1, zeit(2026, 3, 29, 2, 30), zeit(2026, 3, 29, 2, 45), "Lücke", true);
+    t.Laden(true);
+    const TerminSatz s = t.Eintrag(0).satz();
+    EXPECT_EQ(TTermine::Terminzeile(s),
+              QStringLiteral("\"Lücke\",\r\nSonntag, 29. März 2026 02:30 bis 02:45\r\n"));
+    EXPECT_EQ(Weckerzeile(s), QStringLiteral("29.03.2026 - 02:30 - Lücke"));
+    QFile f(t.TextdateiAlle(m.wurzel.path(), [](int) { return std::nullopt; }));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray text = f.readAll();
+    EXPECT_TRUE(text.contains("Zeit: 29.03.2026 02:30:00 29.03.2026 02:45:00 "
+                              "(29.03.2026 02:30:00)\r\n"))
+        << text.toStdString();
 }
 
 // Two workstations at once: one answers the reminder while the other keeps changing

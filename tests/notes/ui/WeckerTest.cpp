@@ -9,6 +9,7 @@
 #include "notes/ui/TerminKonfliktFormular.h"
 #include "notes/ui/WeckerFormular.h"
 #include "shell/ui/Meldungen.h"
+#include "store/Datei.h"
 #include "store/Datum.h"
 
 #include <QApplication>
@@ -16,6 +17,8 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
+#include <ctime>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace {
@@ -37,40 +40,77 @@ void eintragen(TTermine& t, int hv, const QDateTime& beginn, const char* betreff
     ASSERT_TRUE(t.Speichern(t.LetzterIndex()));
 }
 
-TWeckerFormular* offenerWecker() {
+// The reminder window or the overview of missed reminders that waits for an answer,
+// once its text has the focus.
+TbDialog* offenesFenster() {
     for (QWidget* w : QApplication::topLevelWidgets()) {
-        if (auto* f = dynamic_cast<TWeckerFormular*>(w); f && f->isVisible())
+        if (auto* f = dynamic_cast<TWeckerFormular*>(w);
+            f && f->isVisible() && QApplication::focusWidget() == f->stWecker)
+            return f;
+        if (auto* f = dynamic_cast<TVerpassteErinnerungenFormular*>(w);
+            f && f->isVisible() && QApplication::focusWidget() == f->meVerpasst)
             return f;
     }
     return nullptr;
 }
 
+// What a window says: the reminder's text, or the overview's caption and its lines.
+QString gesagtVon(TbDialog* w) {
+    if (auto* f = dynamic_cast<TWeckerFormular*>(w))
+        return f->stWecker->text();
+    auto* v = static_cast<TVerpassteErinnerungenFormular*>(w);
+    return v->windowTitle() + QStringLiteral(": ") + v->meVerpasst->Text();
+}
+
 // Runs the reminder check and answers each window that opens with the next key,
 // collecting what each window said. The windows are modal: a timer answers them from
-// inside their own event loop.
-QStringList pruefenUndAntworten(TWeckerDienst& d, const std::vector<Qt::Key>& antworten) {
+// inside their own event loop. `vorDerAntwort` runs before the key of window n; a store
+// error out of the check lands in `fehler`.
+QStringList pruefenUndAntworten(TWeckerDienst& d, const std::vector<Qt::Key>& antworten,
+                                const std::function<void(std::size_t)>& vorDerAntwort = {},
+                                QString* fehler = nullptr) {
     QStringList gesagt;
     std::size_t naechste = 0;
     QTimer antworter;
     antworter.setInterval(30);
     QObject::connect(&antworter, &QTimer::timeout, [&] {
-        TWeckerFormular* w = offenerWecker();
+        TbDialog* w = offenesFenster();
         // Each window is a new one, though it may stand at the last one's address.
-        if (!w || w->property("beantwortet").toBool() || QApplication::focusWidget() != w->stWecker)
+        if (!w || w->property("beantwortet").toBool())
             return;
         w->setProperty("beantwortet", true);
         EXPECT_EQ(ZugaenglichkeitPruefen(w), QStringList());
-        gesagt << w->stWecker->text();
-        if (naechste < antworten.size())
-            QTest::keyClick(w->stWecker, antworten[naechste++]);
-        else
+        gesagt << gesagtVon(w);
+        if (naechste < antworten.size()) {
+            if (vorDerAntwort)
+                vorDerAntwort(naechste);
+            QTest::keyClick(QApplication::focusWidget(), antworten[naechste++]);
+        } else {
             w->reject(); // more windows than the test expected: it fails below
+        }
     });
     antworter.start();
-    d.Pruefen();
+    try {
+        d.Pruefen();
+    } catch (const StoreFehler& f) {
+        EXPECT_NE(fehler, nullptr) << f.text().toStdString();
+        if (fehler)
+            *fehler = f.text();
+    }
     antworter.stop();
     EXPECT_EQ(naechste, antworten.size());
     return gesagt;
+}
+
+int erinnerungsbyte(const TTestMandant& m, int nummer) {
+    return int(m.lesen(QStringLiteral("Termine_004.dat")).at((nummer - 1) * 112 + 3));
+}
+
+int gespielt(const TKlangProtokoll& klang, const char* name) {
+    int n = 0;
+    for (const TKlangAufruf& a : klang.eintraege())
+        n += a.name == QLatin1String(name) ? 1 : 0;
+    return n;
 }
 
 } // namespace
@@ -148,4 +188,123 @@ TEST(Terminkonflikt, ZeigtDenTextUndWarnt) {
     antworter.start();
     EXPECT_EQ(f.Ausfuehren(), QDialog::Accepted);
     EXPECT_EQ(f.windowTitle(), QStringLiteral("Terminkonflikt"));
+}
+
+// An installation of the older program: years of reminders left set. The first look
+// brings them in one overview with one short sound, no alarm; Escape leaves them set and
+// this run does not ask again; the next run asks once more, and "Alles gut!" clears
+// them. A deactivated one never comes; what fell due since the last look rings alone.
+TEST(Wecker, VerpassteInEinerUebersicht) {
+    TTestMandant m;
+    TKlangProtokoll klang;
+    TTermine t(m.umgebung, {});
+    eintragen(t, 1, QDateTime(QDate(2019, 3, 12), QTime(8, 0)), "Messe");
+    eintragen(t, 1, QDateTime(QDate(2023, 6, 1), QTime(14, 30)), "Wartung");
+    eintragen(t, 1, QDateTime(QDate(2021, 1, 5), QTime(9, 0)), "erledigt");
+    ASSERT_TRUE(t.SperrenUndSpeichern(t.LetzterIndex(), [](TTermin& e) { e.Aktiv = 0; }));
+    eintragen(t, 1, zeit(9, 0), "heute");
+    const Terminregeln::TWeckerStand stand(m.daten,
+                                           m.wurzel.filePath(QStringLiteral("einstellungen.ini")));
+    ASSERT_TRUE(stand.Setzen(1, zeit(8, 0)));
+
+    QDateTime jetzt = zeit(10, 0);
+    const TWeckerDienst::TDienste dienste{
+        [] { return 1; }, [] { return 10; }, [&] { return jetzt; },
+        [&](int n) { return stand.Lesen(n); },
+        [&](int n, const QDateTime& bis) { return stand.Setzen(n, bis); }};
+    const QString uebersicht = QStringLiteral("Verpasste Erinnerungen: 12.03.2019 - 08:00 - "
+                                              "Messe\r\n01.06.2023 - 14:30 - Wartung");
+    {
+        TWeckerDienst d(t, nullptr, dienste);
+        EXPECT_EQ(pruefenUndAntworten(d, {Qt::Key_Escape, Qt::Key_Return}),
+                  QStringList({uebersicht, "15.12.2026 - 09:00 - heute (Erinnerung war fällig "
+                                           "am 15.12.2026 um 09:00)"}));
+        EXPECT_EQ(gespielt(klang, "s_Nachricht"), 1);
+        EXPECT_EQ(gespielt(klang, "S_Wecker"), 1); // the one of today only
+        EXPECT_EQ(erinnerungsbyte(m, 1), 1);
+        EXPECT_EQ(erinnerungsbyte(m, 2), 1);
+        EXPECT_EQ(erinnerungsbyte(m, 4), 0);
+        EXPECT_EQ(stand.Lesen(1), zeit(10, 0));
+        jetzt = zeit(10, 1);
+        EXPECT_EQ(pruefenUndAntworten(d, {}), QStringList());
+    }
+    jetzt = zeit(10, 2);
+    {
+        TWeckerDienst d(t, nullptr, dienste);
+        EXPECT_EQ(pruefenUndAntworten(d, {Qt::Key_Return}), QStringList({uebersicht}));
+    }
+    EXPECT_EQ(erinnerungsbyte(m, 1), 0);
+    EXPECT_EQ(erinnerungsbyte(m, 2), 0);
+    EXPECT_EQ(erinnerungsbyte(m, 3), 1); // deactivated: left as the older program left it
+    EXPECT_EQ(stand.Lesen(1), zeit(10, 2));
+    jetzt = zeit(10, 3);
+    TWeckerDienst d(t, nullptr, dienste);
+    EXPECT_EQ(pruefenUndAntworten(d, {}), QStringList());
+    EXPECT_EQ(gespielt(klang, "S_Wecker"), 1);
+}
+
+// The file cannot be written while the first of three reminders is answered: the check
+// ends with the store's error, and at the next look all three come again, none lost and
+// the moment kept unchanged.
+TEST(Wecker, StoerungBeimAntwortenVerliertNichts) {
+    TTestMandant m;
+    TTermine t(m.umgebung, {});
+    eintragen(t, 1, zeit(9, 0), "neun");
+    eintragen(t, 1, zeit(9, 30), "halb zehn");
+    eintragen(t, 1, zeit(10, 0), "zehn");
+    QDateTime jetzt = zeit(8, 0);
+    std::vector<QDateTime> gesetzt;
+    TWeckerDienst d(t, nullptr,
+                    {[] { return 1; }, [] { return 10; }, [&] { return jetzt; },
+                     [](int) { return std::optional<QDateTime>(); },
+                     [&](int, const QDateTime& bis) {
+                         gesetzt.push_back(bis);
+                         return true;
+                     }});
+    EXPECT_EQ(pruefenUndAntworten(d, {}), QStringList());
+    ASSERT_EQ(gesetzt.size(), 1u);
+
+    jetzt = zeit(10, 0);
+    TDatei fremd;
+    QString fehler;
+    const QStringList erst = pruefenUndAntworten(
+        d, {Qt::Key_Return},
+        [&](std::size_t) {
+            // Another program holds the record's lock beyond the store's wait.
+            fremd = TDatei::oeffnen(m.pfad(QStringLiteral("Termine_004.dat")),
+                                    TDatei::Modus::LesenSchreiben, std::chrono::seconds(1));
+            fremd.sperren(TSperrbereich::Satz(1), true, std::chrono::milliseconds(0));
+        },
+        &fehler);
+    EXPECT_EQ(erst.size(), 1);
+    EXPECT_FALSE(fehler.isEmpty());
+    EXPECT_EQ(gesetzt.size(), 1u);
+    fremd = TDatei();
+
+    jetzt = zeit(10, 1);
+    EXPECT_EQ(pruefenUndAntworten(d, {Qt::Key_Return, Qt::Key_Return, Qt::Key_Return}).size(), 3);
+    t.Laden(true);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(t.Eintrag(i).Erinnerung, 0) << i;
+    ASSERT_EQ(gesetzt.size(), 2u);
+    EXPECT_EQ(gesetzt.back(), zeit(10, 1));
+}
+
+// The spring switch skips 02:30; the reminder still names the time as it was typed.
+TEST(Wecker, TextInDerSommerzeitLuecke) {
+    const QByteArray tz = qgetenv("TZ");
+    qputenv("TZ", "Europe/Berlin");
+    tzset();
+    TerminSatz s{};
+    s.Beginn = Datum::ausZeitpunkt(QDateTime(QDate(2026, 3, 29), QTime(2, 30)));
+    s.Weckzeit = s.Beginn;
+    s.Betreff.setzen(QStringLiteral("Lücke"));
+    EXPECT_FALSE(Datum::zuZeitpunkt(s.Beginn).isValid()); // really the skipped hour
+    EXPECT_EQ(TWeckerFormular::Text(s, QDateTime(QDate(2026, 3, 29), QTime(3, 30))),
+              QStringLiteral("29.03.2026 - 02:30 - Lücke"));
+    if (tz.isNull())
+        qunsetenv("TZ");
+    else
+        qputenv("TZ", tz);
+    tzset();
 }
