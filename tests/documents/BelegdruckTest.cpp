@@ -1,5 +1,12 @@
 #include "documents/Belegdruck.h"
 #include "Belegbeispiele.h"
+#include "customers/Adressen.h"
+#include "documents/Artikel.h"
+#include "documents/Belegerstellung.h"
+#include "documents/Belegtexte.h"
+#include "documents/ERechnung.h"
+#include "documents/Mailanlagen.h"
+#include "documents/Positionen.h"
 #include "hilfe/TestHilfe.h"
 
 #include <QDir>
@@ -305,4 +312,95 @@ TEST_F(Belegbrief, SeitenbereichWirdGedruckt) {
     EXPECT_EQ(t.count(QStringLiteral(" - Seite ")), 2) << t.toStdString();
     EXPECT_TRUE(t.contains(QStringLiteral("RE-2015-007 - Seite 2 von %1").arg(seiten)));
     EXPECT_TRUE(t.contains(QStringLiteral("RE-2015-007 - Seite 3 von %1").arg(seiten)));
+}
+
+namespace {
+
+// An invoice as an older copy of the program left it: three lines at 19 % (net 79,00),
+// the VAT rounded per line and stored as 15,02 where the per-rate sum is 15,01, gross
+// 94,02, delivered and released. Answers its record number.
+std::int32_t alteRechnung(TTestMandant& m) {
+    TAdressen adressen(m.umgebung, [] { return true; });
+    TAdresse& k = adressen.Neu();
+    k.Nachname.setzen(QStringLiteral("Weiß"));
+    k.Kundennummer.setzen(QStringLiteral("K-1001"));
+    k.Plz.setzen(QStringLiteral("54321"));
+    k.Ort.setzen(QStringLiteral("Köln"));
+    EXPECT_TRUE(adressen.Speichern(0));
+    TArtikels artikel(m.umgebung, [] { return true; });
+    for (const auto& [begriff, preis] :
+         {std::pair{"Batterie", 510}, std::pair{"Kabel", 545}, std::pair{"Reinigung", 6845}}) {
+        TArtikel& a = artikel.Neu();
+        a.Suchbegriff.setzen(QString::fromUtf8(begriff));
+        a.VK = preis;
+        a.UstSatz = 19;
+        artikel.TextSetzen(artikel.LetzterIndex(), QString::fromUtf8(begriff) + "$&$");
+        EXPECT_TRUE(artikel.Speichern(artikel.LetzterIndex()));
+    }
+    artikel.Laden();
+    TwwVorgaenge vorgaenge(m.umgebung, [] { return TVorgangsAnsicht{}; });
+    TwwPositionen positionen(m.umgebung);
+    TBelegauftrag a;
+    a.art = TVorgangsart::Rechnung;
+    a.kunde = 1;
+    a.posten = {{1, 1}, {2, 1}, {3, 1}};
+    a.freigabe = TFreigabe::Freigegeben;
+    a.jetzt = QDateTime(QDate(2016, 5, 3), QTime(9, 0));
+    const TBelegergebnis e = BelegAnlegen(vorgaenge, artikel, positionen, a);
+    EXPECT_TRUE(e.status);
+    vorgaenge.Laden(0, 0, true);
+    EXPECT_TRUE(vorgaenge.SperrenUndSpeichern(vorgaenge.IndexVon(e.nummer), [](TwwVorgang& v) {
+        v.Status = TVorgangsstatus::Ausgeliefert;
+        v.MwSt = 1502;
+        v.Brutto = v.Offen = 9402;
+    }));
+    return e.nummer;
+}
+
+} // namespace
+
+// The old invoice reprints as it went out: the text, the letter and the mail show 15,02
+// and 94,02, nothing of it shows 94,01, and its electronic invoice is refused with the
+// reason, which the mail passes on when it goes with the PDF alone. Gathering and
+// printing it leave every file of the data directory as it was.
+TEST_F(Belegbrief, AlteRechnungZeigtIhreGespeichertenBetraege) {
+    TTestMandant m;
+    const std::int32_t nr = alteRechnung(m);
+    const QStringList dateien = QDir(m.daten).entryList(QDir::Files, QDir::Name);
+    std::vector<QByteArray> vorher;
+    for (const QString& n : dateien)
+        vorher.push_back(m.lesen(n));
+
+    const std::optional<TBelegdaten> d = BelegdatenLaden(m.umgebung, nr);
+    ASSERT_TRUE(d.has_value());
+    EXPECT_TRUE(d->summenWeichenAb);
+    const TBriefbogen bogen = Beispiel::Briefbogen();
+    const QString text = BelegText(*d, bogen);
+    EXPECT_TRUE(text.contains(QStringLiteral("zzgl. 19% MwSt auf 79,00 €: 15,02 €")))
+        << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("Rechnungsbetrag: 94,02 €"))) << text.toStdString();
+    EXPECT_FALSE(text.contains(QStringLiteral("94,01"))) << text.toStdString();
+    EXPECT_FALSE(text.contains(QStringLiteral("15,01"))) << text.toStdString();
+
+    const QString brief = alsPdf(*d, bogen);
+    EXPECT_TRUE(brief.contains(QStringLiteral("15,02 €"))) << brief.toStdString();
+    EXPECT_TRUE(brief.contains(QStringLiteral("94,02 €"))) << brief.toStdString();
+    EXPECT_FALSE(brief.contains(QStringLiteral("94,01"))) << brief.toStdString();
+
+    const ERechnung::TErgebnis x = ERechnung::Erzeugen(*d, bogen);
+    EXPECT_TRUE(x.xml.isEmpty());
+    EXPECT_EQ(x.Meldung(), QStringLiteral("Die gespeicherten Beträge stammen aus einer älteren "
+                                          "Berechnung, die E-Rechnung würde von ihnen abweichen. "
+                                          "Bitte die Rechnung als PDF versenden."));
+    const TMailanlagen mail =
+        MailanlagenSchreiben(*d, bogen, dir.path(), QStringLiteral("RE-2016-001"), true);
+    EXPECT_FALSE(mail.pdf.isEmpty()) << mail.fehler.toStdString();
+    EXPECT_TRUE(mail.xml.isEmpty());
+    EXPECT_TRUE(mail.hinweis.endsWith(x.Meldung())) << mail.hinweis.toStdString();
+    EXPECT_TRUE(mail.text.contains(QStringLiteral("Rechnungsbetrag: 94,02 €")));
+
+    EXPECT_EQ(QDir(m.daten).entryList(QDir::Files, QDir::Name), dateien);
+    for (std::size_t i = 0; i < vorher.size(); ++i)
+        EXPECT_EQ(m.lesen(dateien[static_cast<qsizetype>(i)]), vorher[i])
+            << dateien[static_cast<qsizetype>(i)].toStdString();
 }

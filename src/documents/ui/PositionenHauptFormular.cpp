@@ -3,6 +3,8 @@
 #include "ArtikelHauptFormular.h"
 #include "access/ui/MSMemo.h"
 #include "documents/Geld.h"
+#include "documents/Summenregel.h"
+#include "documents/Vorgangsprotokoll.h"
 #include "shell/Anwender.h"
 #include "shell/ui/Meldungen.h"
 #include "store/Datum.h"
@@ -24,7 +26,7 @@ TwwPositionsHauptFormular::TwwPositionsHauptFormular(TFensterliste& fensterliste
       // A document that is not in the list is refused (the store's message), before a
       // load of document 0 could show every line item there is.
       vorgangsnummer_(vorgaenge.Eintrag(vorgang).Nummer), artikel_(artikel), anwender_(anwender),
-      positionen_(std::make_unique<TwwPositionen>(std::move(umgebung), this)),
+      positionen_(std::make_unique<TwwPositionen>(umgebung, this)), umgebung_(umgebung),
       dienste_(std::move(dienste)) {
     setObjectName(QStringLiteral("PositionsHauptFormular"));
     setWindowTitle(QStringLiteral("Positionen"));
@@ -82,11 +84,18 @@ void TwwPositionsHauptFormular::ListeFuellen() {
 }
 
 void TwwPositionsHauptFormular::SummenBerechnen() {
+    // Only a change of the items recomputes: opening the window, reading and closing it
+    // leave a document's stored totals (and its file) as they are, also the totals an
+    // older copy of the program computed for a quote still in preparation. A printed
+    // document's items cannot change here.
+    std::vector<TPositionswert> werte = positionen_->Werte();
+    const bool geaendert = werte_ && *werte_ != werte;
+    werte_ = werte;
     TwwVorgang* v = Vorgang();
-    if (!v)
+    if (!v || !geaendert || Summenregel::PositionenFest(status_))
         return;
     const TSummenergebnis e =
-        Summen::Berechnen(positionen_->Werte(), keineMwSt_, art_ == TVorgangsart::Stornierung);
+        Summen::Berechnen(werte, keineMwSt_, art_ == TVorgangsart::Stornierung);
     if (!e.ok()) {
         Fehler(e.fehler);
         return;
@@ -111,7 +120,7 @@ void TwwPositionsHauptFormular::EintragAnzeigen() {
 }
 
 bool TwwPositionsHauptFormular::Aenderbar(const char* meldung) {
-    if (status_ < TVorgangsstatus::Ausgeliefert)
+    if (!Summenregel::PositionenFest(status_))
         return true;
     Fehler(QString::fromUtf8(meldung).arg(Vorgangstexte::StatusText(status_, true)));
     return false;
@@ -220,8 +229,14 @@ bool TwwPositionsHauptFormular::DarfSchliessen() {
     if (const int i = vorgaenge_.IndexVon(vorgangsnummer_); i >= 0) {
         const TwwVorgang& v = vorgaenge_.Eintrag(i);
         if (std::memcmp(&v.satz(), &v.Geladen(), sizeof(VorgangSatz)) != 0) {
+            const std::int32_t alt = v.Geladen().Brutto;
             if (const TStatus st = vorgaenge_.Speichern(i); !st)
                 Fehler(st.text());
+            else if (alt != v.Brutto)
+                TVorgangsprotokoll(umgebung_).Schreiben(
+                    v.Nummer, v.Vorgangsnummer.text(), TProtokollEreignis::Positionen,
+                    anwender_.AktuellerAnwender().Nummer, Geld::Waehrungstext(alt),
+                    Geld::Waehrungstext(v.Brutto), dienste_.jetzt());
         }
     } else {
         Fehler(QStringLiteral("Der Vorgang ist nicht mehr in der Vorgangsliste; seine Summen "

@@ -8,6 +8,8 @@
 #include <QDateTime>
 #include <functional>
 #include <memory>
+#include <optional>
+#include <vector>
 
 class TAnwender;
 
@@ -17,9 +19,10 @@ struct TPositionenDienste {
 };
 
 // "Positionen": the line items of one document. New items come from the article master
-// in selection mode; every fill computes the document's totals anew, and closing the
-// window saves the document with them. Once a document is delivered its items are
-// only looked at.
+// in selection mode. A change of the items recomputes the document's totals, and closing
+// the window saves the document with them and notes the new gross in the audit trail; a
+// visit that changes no item writes nothing. Once a document is printed its items are
+// only looked at (Summenregel).
 class TwwPositionsHauptFormular : public TbListenFormular {
 public:
     // `vorgang`: the document's index in `vorgaenge`. The window keeps to that document
@@ -68,5 +71,9 @@ private:
     TArtikels& artikel_;
     TAnwender& anwender_;
     std::unique_ptr<TwwPositionen> positionen_;
+    // For the audit trail, opened only when there is something to note.
+    std::shared_ptr<const TStoreUmgebung> umgebung_;
     TPositionenDienste dienste_;
+    // The items as the last fill found them; nothing before the first fill.
+    std::optional<std::vector<TPositionswert>> werte_;
 };

@@ -2,6 +2,7 @@
 
 #include "access/ui/MSMemo.h"
 #include "documents/Geld.h"
+#include "documents/Summenregel.h"
 #include "documents/Vorgaenge.h"
 #include "shell/ui/Meldungen.h"
 
@@ -63,7 +64,7 @@ TwwPositionseigenschaftenFormular::TwwPositionseigenschaftenFormular(
                                   rahmen.art == TVorgangsart::Bestellung;
     if (!rahmen.hatSeriennummer || ohneSeriennummer)
         Ausblenden({edSnr});
-    if (rahmen.status > TVorgangsstatus::Gedruckt)
+    if (Summenregel::PositionenFest(rahmen.status))
         NurLesen();
 
     pcSeiten->setCurrentIndex(seite);

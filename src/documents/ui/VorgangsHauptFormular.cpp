@@ -583,8 +583,30 @@ void TwwVorgangsHauptFormular::EintragKopieren() {
                                 false);
                             !st)
                             Fehler(st.text());
+                        else
+                            KopieSummenSetzen(nr, p);
                         PositionenOeffnen(nr);
                     });
+}
+
+void TwwVorgangsHauptFormular::KopieSummenSetzen(std::int32_t nummer, TwwPositionen& positionen) {
+    // A new document follows its lines from the start: its totals are stored with the
+    // copied items, not left to the line-item window, which recomputes only on a change.
+    const int i = vorgaenge_.IndexVon(nummer);
+    if (i < 0)
+        return;
+    positionen.Laden(nummer);
+    const TwwVorgang& v = vorgaenge_.Eintrag(i);
+    const TSummenergebnis e =
+        Summen::Berechnen(positionen.Werte(), v.KeineMwSt != 0, v.Art == TVorgangsart::Stornierung);
+    if (!e.ok()) {
+        Fehler(e.fehler);
+        return;
+    }
+    if (const TStatus st =
+            vorgaenge_.SperrenUndSpeichern(i, [&e](TwwVorgang& k) { k.SummenSetzen(e.summen); });
+        !st)
+        Fehler(st.text());
 }
 
 void TwwVorgangsHauptFormular::Fortfuehren(std::uint8_t ziel) {

@@ -123,6 +123,7 @@ private:
                          TwwVorgangseigenschaftenFormular::Seite seite,
                          std::function<void(std::int32_t nummer, bool gespeichert)> danach = {});
     void PositionenOeffnen(std::int32_t nummer);
+    void KopieSummenSetzen(std::int32_t nummer, TwwPositionen& positionen);
     void Ansichtsschalter(std::uint8_t AnwenderSatz::*wert);
     void Voreinstellung(std::uint8_t art);
     void Geheim(QAction* aktion);

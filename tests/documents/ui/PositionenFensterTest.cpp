@@ -1,17 +1,20 @@
 // The line items of a document worked by keys: a new item through the article pick,
-// the form's checks, copy and delete, what a delivered document refuses, and the
-// document's totals that every fill computes and closing the window saves.
+// the form's checks, copy and delete, what a printed document refuses, and the
+// document's totals that a change of the items computes and closing the window saves.
 
 #include "Belegfenster.h"
 #include "access/ui/MSMemo.h"
 #include "documents/Belegerstellung.h"
+#include "documents/Geld.h"
 #include "documents/Positionen.h"
 #include "documents/Vorgaenge.h"
+#include "documents/Vorgangsprotokoll.h"
 #include "documents/ui/ArtikelHauptFormular.h"
 #include "documents/ui/PositionenHauptFormular.h"
 #include "documents/ui/PositionseigenschaftenFormular.h"
 #include "hilfe/ui/Zugaenglichkeit.h"
 
+#include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -222,8 +225,8 @@ TEST_F(Positionsfenster, PruefungenDesFormulars) {
 // From "Ausgeliefert" on, new, copy and delete are refused with the status in the
 // message, the form is read-only, and what payments left open stays.
 TEST_F(Positionsfenster, AusgelieferterVorgangNurLesen) {
-    const std::pair<std::uint8_t, const char*> stati[] = {{3, "Ausgelieferten"},
-                                                          {4, "Abgeschlossenen"}};
+    const std::pair<std::uint8_t, const char*> stati[] = {
+        {2, "Gedruckten"}, {3, "Ausgelieferten"}, {4, "Abgeschlossenen"}};
     for (const auto& [status, name] : stati) {
         const std::int32_t re =
             beleg(TVorgangsart::Rechnung, {{2, 2}}, [s = status](TwwVorgang& v) {
@@ -255,8 +258,9 @@ TEST_F(Positionsfenster, AusgelieferterVorgangNurLesen) {
         taste(Qt::Key_Escape);
         ASSERT_TRUE(zurueckIn(liste));
         schliessen();
+        // The stored figures stand, even where they are not those of the items.
         const VorgangSatz v = belegInDatei(re);
-        EXPECT_EQ(v.Netto, 300) << status;
+        EXPECT_EQ(v.Netto, 0) << status;
         EXPECT_EQ(v.Offen, 100) << status;
         EXPECT_EQ(positionenInDatei(re).size(), 1U);
     }
@@ -345,10 +349,11 @@ TEST_F(Positionsfenster, FormularNachVorgangsart) {
     }
 }
 
-// The totals are computed anew on opening, whatever the record held: without VAT the
-// gross is the net (the list still shows gross lines with VAT), a cancellation is
-// negated and leaves nothing open, a document without items is all zero.
-TEST_F(Positionsfenster, SummenBeimOeffnen) {
+// Totals follow a change of the items, not a visit: a document in preparation whose
+// stored totals are not those of its items (an older copy's, or a lost save) keeps them,
+// byte for byte, while its items are only looked at; the first change recomputes them
+// per rate and notes the gross before and after in the audit trail.
+TEST_F(Positionsfenster, SummenFolgenEinerAenderungDerPositionen) {
     struct Fall {
         std::uint8_t art;
         bool keineMwSt;
@@ -361,22 +366,74 @@ TEST_F(Positionsfenster, SummenBeimOeffnen) {
         {TVorgangsart::Rechnung, false, {{2, 1}, {1, 1}}, 2149, 391, 2540, 2540},
         {TVorgangsart::Rechnung, false, {}, 0, 0, 0, 0},
     };
+    const QString datei = QStringLiteral("wwVorgaenge_007.dat");
     for (const Fall& fall : faelle) {
-        const std::int32_t nr = beleg(fall.art, fall.posten, [&fall](TwwVorgang& v) {
+        // One more item, which the window deletes.
+        std::vector<TPosten> posten = fall.posten;
+        posten.push_back({2, 3});
+        const std::int32_t nr = beleg(fall.art, posten, [&fall](TwwVorgang& v) {
             v.KeineMwSt = fall.keineMwSt ? 1 : 0;
             v.Netto = v.MwSt = v.Brutto = v.Offen = 1;
         });
+        const QByteArray vorher = m.lesen(datei);
         oeffnen(nr);
         if (fall.keineMwSt) {
-            EXPECT_EQ(zeilen(liste), QStringList{"|Braillezeile 40|5|118,94 € (99,95 €)"});
+            EXPECT_EQ(zeilen(liste).value(0),
+                      QStringLiteral("|Braillezeile 40|5|118,94 € (99,95 €)"));
         }
+        taste(Qt::Key_Down);
+        taste(Qt::Key_Up);
+        schliessen();
+        EXPECT_EQ(m.lesen(datei), vorher) << nr;
+
+        oeffnen(nr);
+        ASSERT_TRUE(liste->NummerWaehlen(positionenInDatei(nr).back().Nummer));
+        taste(Qt::Key_Delete);
         schliessen();
         const VorgangSatz v = belegInDatei(nr);
         EXPECT_EQ(v.Netto, fall.netto) << nr;
         EXPECT_EQ(v.MwSt, fall.mwst) << nr;
         EXPECT_EQ(v.Brutto, fall.brutto) << nr;
         EXPECT_EQ(v.Offen, fall.offen) << nr;
+        TVorgangsprotokoll protokoll(m.umgebung);
+        protokoll.Laden(nr);
+        ASSERT_EQ(protokoll.Anzahl(), 1) << nr;
+        const TProtokollEintrag& e = protokoll.Eintrag(0);
+        EXPECT_EQ(e.Ereignis, static_cast<std::uint8_t>(TProtokollEreignis::Positionen));
+        EXPECT_EQ(e.Alt.text(), QStringLiteral("0,01 €"));
+        EXPECT_EQ(e.Neu.text(), Geld::Waehrungstext(fall.brutto));
     }
+}
+
+// A delivered invoice of an older copy (VAT rounded per line: stored 15,02 and 94,02
+// where the items give 15,01 and 94,01): opening its items, moving through them and
+// closing the window by keys changes no byte of any file.
+TEST_F(Positionsfenster, AlteRechnungBleibtBeimAnsehenByteGleich) {
+    artikelAnlegen({"Batterie", "B1", 510, 0, 19, false, false, "Batterie$&$"});
+    artikelAnlegen({"Kabel", "K1", 545, 0, 19, false, false, "Kabel$&$"});
+    artikelAnlegen({"Reinigung", "R1", 6845, 0, 19, false, false, "Reinigung$&$"});
+    const std::int32_t re =
+        beleg(TVorgangsart::Rechnung, {{3, 1}, {4, 1}, {5, 1}}, [](TwwVorgang& v) {
+            v.Status = TVorgangsstatus::Ausgeliefert;
+            v.MwSt = 1502;
+            v.Brutto = v.Offen = 9402;
+        });
+    ASSERT_EQ(belegInDatei(re).Netto, 7900);
+    const QStringList dateien = QDir(m.daten).entryList(QDir::Files, QDir::Name);
+    std::vector<QByteArray> vorher;
+    for (const QString& n : dateien)
+        vorher.push_back(m.lesen(n));
+    oeffnen(re);
+    EXPECT_EQ(liste->Zeilenzahl(), 3);
+    taste(Qt::Key_Down);
+    taste(Qt::Key_Down);
+    taste(Qt::Key_Up);
+    schliessen();
+    EXPECT_TRUE(antworten.texte().isEmpty()) << antworten.texte().join('|').toStdString();
+    EXPECT_EQ(QDir(m.daten).entryList(QDir::Files, QDir::Name), dateien);
+    for (std::size_t i = 0; i < vorher.size(); ++i)
+        EXPECT_EQ(m.lesen(dateien[static_cast<qsizetype>(i)]), vorher[i])
+            << dateien[static_cast<qsizetype>(i)].toStdString();
 }
 
 // A hidden article leaves its items' search term empty unless the user shows hidden
@@ -394,12 +451,13 @@ TEST_F(Positionsfenster, AusgeblendeterArtikel) {
     EXPECT_EQ(zeilen(liste), QStringList{"|Lupe|1|1,61 € (1,50 €)"});
 }
 
-// A document changed at another workstation while its items were open is not
-// overwritten: the user is told, the other change stays.
+// A document changed at another workstation while its items were changed here is not
+// overwritten by the new totals: the user is told, the other change stays.
 TEST_F(Positionsfenster, FremdeAenderungBleibt) {
-    const std::int32_t re =
-        beleg(TVorgangsart::Rechnung, {{2, 1}}, [](TwwVorgang& v) { v.Netto = 0; });
+    const std::int32_t re = beleg(TVorgangsart::Rechnung, {{2, 1}, {2, 2}});
     oeffnen(re);
+    taste(Qt::Key_Delete);
+    ASSERT_EQ(liste->Zeilenzahl(), 1);
     {
         TwwVorgaenge andere(m.umgebung, [] { return TVorgangsAnsicht{}; });
         andere.Laden(0, 0, true);
@@ -414,8 +472,8 @@ TEST_F(Positionsfenster, FremdeAenderungBleibt) {
     EXPECT_EQ(QString(belegInDatei(re).Betreff.text()), QStringLiteral("Eilig"));
 }
 
-// Items whose sum the record cannot hold (each line fits): every fill says so, and the
-// document keeps the totals it had.
+// Items whose sum the record cannot hold (each line fits): every fill after a change
+// says so, and the document keeps the totals it had.
 TEST_F(Positionsfenster, ZuGrosseSummeBleibtStehen) {
     const std::int32_t re = beleg(TVorgangsart::Rechnung, {}, [](TwwVorgang& v) {
         v.Netto = 5;
@@ -424,7 +482,7 @@ TEST_F(Positionsfenster, ZuGrosseSummeBleibtStehen) {
     {
         TwwPositionen p(m.umgebung);
         p.Laden(re);
-        for (int k = 0; k < 2; ++k) {
+        for (int k = 0; k < 3; ++k) {
             TwwPosition& x = p.Neu();
             x.Vorgang = re;
             x.Artikel = 2;
@@ -435,6 +493,8 @@ TEST_F(Positionsfenster, ZuGrosseSummeBleibtStehen) {
         }
     }
     oeffnen(re);
+    EXPECT_EQ(antworten.texte(), QStringList());
+    taste(Qt::Key_Delete);
     EXPECT_EQ(liste->Zeilenzahl(), 2);
     ASSERT_EQ(antworten.texte().size(), 1);
     EXPECT_TRUE(antworten.texte()[0].startsWith(QStringLiteral("Der Nettobetrag")))
