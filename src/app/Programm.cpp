@@ -146,6 +146,11 @@ bool TProgramm::Starten() {
             const int m = benutzer->AktuellerAnwender().Erinnerungszeit;
             return m >= 1 && m <= 99 ? m : 1;
         };
+        const Terminregeln::TWeckerStand stand(umgebung->datenverzeichnis);
+        d.letzterBlick = [stand](int nummer) { return stand.Lesen(nummer); };
+        d.blickSetzen = [stand](int nummer, const QDateTime& bis) {
+            return stand.Setzen(nummer, bis);
+        };
         wecker = std::make_unique<TWeckerDienst>(*termine, haupt.get(), std::move(d));
         haupt->onWecker = [this] { wecker->Pruefen(); };
     }
