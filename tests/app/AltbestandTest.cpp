@@ -4,6 +4,7 @@
 
 #include "hilfe/Altbestand.h"
 #include "Programmlauf.h"
+#include "hilfe/TestHilfe.h"
 #include "notes/Termine.h"
 
 #include <QDir>
@@ -11,6 +12,7 @@
 #include <QFile>
 #include <QMap>
 #include <QSet>
+#include <QThread>
 #include <cstring>
 #include <gtest/gtest.h>
 
@@ -54,6 +56,17 @@ TTerminaenderung termineVerglichen(const QByteArray& vorher, const QByteArray& n
     return t;
 }
 
+// A window title as xdotool's search pattern (an extended regular expression).
+QString muster(const QString& titel) {
+    QString m;
+    for (const QChar c : titel) {
+        if (QStringLiteral("\\^$.|?*+()[]{}").contains(c))
+            m += QLatin1Char('\\');
+        m += c;
+    }
+    return m;
+}
+
 } // namespace
 
 TEST(Altbestand, ErsterTagOhneFlutOhneFehlerUndOhneGeaenderteDateien) {
@@ -87,16 +100,28 @@ TEST(Altbestand, ErsterTagOhneFlutOhneFehlerUndOhneGeaenderteDateien) {
     };
     const auto bericht = [&] {
         return "Fenster nacheinander:\n  " + gesehen.join(QStringLiteral("\n  ")).toStdString() +
-               "\nDas Programm schrieb:\n" + tavrion.readAllStandardError().toStdString();
+               (tavrion.state() == QProcess::Running
+                    ? std::string("\nDas Programm läuft noch")
+                    : "\nDas Programm endete mit " + std::to_string(tavrion.exitCode())) +
+               "; es schrieb:\n" + tavrion.readAllStandardError().toStdString();
     };
-    // Waits (sanitizers are slow) until exactly one window is on screen and `passt` says
-    // it is the awaited one; its title.
+    const QString haupt = QStringLiteral("Tavrion - Start - Sehhilfe Nord");
+    // Waits (sanitizers are slow) until exactly one window is on screen, or one over the
+    // main window, and `passt` says it is the awaited one; its title.
     const auto allein = [&](const std::function<bool(const QString&)>& passt, int ms = 45000) {
         QString titel;
         warteAuf(
             [&] {
-                const QStringList l = xdotool.alleSichtbaren();
+                QStringList l;
+                // Titles without the program's name that the desktop adds.
+                for (const QString& t : xdotool.alleSichtbaren())
+                    l << t.section(QStringLiteral(" — "), 0, 0);
                 merken(l);
+                // The start-up's own window stays behind the sign-in; the main window
+                // behind a box over it.
+                l.removeAll(QStringLiteral("Tavrion wird gestartet"));
+                if (l.size() == 2 && l.contains(haupt))
+                    l.removeAll(haupt);
                 if (l.size() == 1 && passt(l.first()))
                     titel = l.first();
                 return !titel.isEmpty();
@@ -104,10 +129,21 @@ TEST(Altbestand, ErsterTagOhneFlutOhneFehlerUndOhneGeaenderteDateien) {
             ms);
         return titel;
     };
-    const QString haupt = QStringLiteral("Tavrion - Start - Sehhilfe Nord");
     const auto istHaupt = [&](const QString& t) { return t == haupt; };
 
-    ASSERT_FALSE(allein([](const QString& t) { return t == QLatin1String("Anmeldung"); }).isEmpty())
+    // The user file of the format before, left beside the current one, is named once (it
+    // is not taken over, so nothing done since is overwritten); then the sign-in.
+    ASSERT_TRUE(warteAuf(
+        [&] {
+            const QStringList l = xdotool.alleSichtbaren();
+            merken(l);
+            return l.contains(QStringLiteral("Information:"));
+        },
+        45000))
+        << bericht();
+    xdotool.taste(QStringLiteral("Information:"), {"Return"});
+    ASSERT_FALSE(
+        allein([](const QString& t) { return t.endsWith(QLatin1String("Anmeldung")); }).isEmpty())
         << bericht();
     xdotool.taste(QStringLiteral("Anmeldung"), {"Return"});
     ASSERT_FALSE(allein(istHaupt).isEmpty()) << bericht();
@@ -137,29 +173,34 @@ TEST(Altbestand, ErsterTagOhneFlutOhneFehlerUndOhneGeaenderteDateien) {
         xdotool.taste(haupt, {QString::fromLatin1(m.taste)});
         const QString fenster = allein([&](const QString& t) { return t != haupt; });
         ASSERT_FALSE(fenster.isEmpty()) << "Modul " << m.taste << "\n" << bericht();
+        // The window stays alone on screen: no box, no reminder. Its title may change
+        // with the view (the calendar's range, the notes once filled).
+        QString jetzt = fenster;
         for (const QString& k : m.bewegen) {
-            xdotool.taste(fenster, {k});
-            // The window stays alone on screen: no box, no reminder.
-            ASSERT_FALSE(allein([&](const QString& t) { return t == fenster; }, 20000).isEmpty())
+            xdotool.taste(muster(jetzt), {k});
+            QThread::msleep(300);
+            jetzt = allein([&](const QString& t) { return t != haupt; }, 20000);
+            ASSERT_FALSE(jetzt.isEmpty())
                 << "Modul " << m.taste << ", Taste " << k.toStdString() << "\n"
                 << bericht();
         }
         if (QByteArrayView(m.taste) == "f") {
             // Each of the first documents: its line items opened and closed.
             for (int i = 0; i < 4; ++i) {
-                xdotool.taste(fenster, {"ctrl+l"});
-                const QString posten = allein([&](const QString& t) { return t != fenster; });
+                xdotool.taste(muster(jetzt), {"ctrl+l"});
+                const QString posten = allein([&](const QString& t) { return t != jetzt; });
                 ASSERT_FALSE(posten.isEmpty()) << bericht();
-                xdotool.taste(posten, {"End"});
+                xdotool.taste(muster(posten), {"End"});
                 ASSERT_FALSE(allein([&](const QString& t) { return t == posten; }).isEmpty())
                     << bericht();
-                xdotool.taste(posten, {"Escape"});
-                ASSERT_FALSE(allein([&](const QString& t) { return t == fenster; }).isEmpty())
+                xdotool.taste(muster(posten), {"Escape"});
+                ASSERT_FALSE(allein([&](const QString& t) { return t == jetzt; }).isEmpty())
                     << bericht();
-                xdotool.taste(fenster, {"Down"});
+                xdotool.taste(muster(jetzt), {"Down"});
+                QThread::msleep(300);
             }
         }
-        xdotool.taste(fenster, {"Escape"});
+        xdotool.taste(muster(jetzt), {"Escape"});
         ASSERT_FALSE(allein(istHaupt).isEmpty()) << "Modul " << m.taste << "\n" << bericht();
     }
 
@@ -196,4 +237,56 @@ TEST(Altbestand, ErsterTagOhneFlutOhneFehlerUndOhneGeaenderteDateien) {
     }
     for (auto it = vorher.cbegin(); it != vorher.cend(); ++it)
         EXPECT_TRUE(nachher.contains(it.key())) << "verschwunden: " << it.key().toStdString();
+}
+
+// From outside, as the issue was seen: the invoice delivered years ago prints and refuses
+// its e-invoice without a byte of its files changing, and Carl, who never clocked out on
+// 12 March 2019, clocks in and out today.
+TEST(Altbestand, AlteRechnungUndOffenerTagVonAussen) {
+    QTemporaryDir heim;
+    const TAltbestand alt =
+        AltbestandAnlegen(heim.path() + QStringLiteral("/mandant"), QDate::currentDate());
+    ASSERT_FALSE(::testing::Test::HasFailure());
+    const QMap<QString, QByteArray> vorher = abbild(alt.wurzel);
+    const QString stf = QStringLiteral(TAVRION_QUELLE "/share/demo/Tavrion.stf");
+
+    QString aus, fehler;
+    ASSERT_EQ(AdminStarten({"pdf", alt.daten, alt.alteRechnungsnummer, "-o",
+                            heim.path() + "/re.pdf", "--stf", stf},
+                           &aus, &fehler),
+              0)
+        << fehler.toStdString();
+    QProcess text;
+    text.start(QStringLiteral("pdftotext"),
+               {"-layout", heim.path() + "/re.pdf", heim.path() + "/re.txt"});
+    ASSERT_TRUE(text.waitForFinished(30000));
+    QFile t(heim.path() + "/re.txt");
+    ASSERT_TRUE(t.open(QIODevice::ReadOnly));
+    const QString gedruckt = QString::fromUtf8(t.readAll());
+    EXPECT_TRUE(gedruckt.contains(QStringLiteral("15,02"))) << gedruckt.toStdString();
+    EXPECT_TRUE(gedruckt.contains(QStringLiteral("94,02"))) << gedruckt.toStdString();
+    EXPECT_FALSE(gedruckt.contains(QStringLiteral("94,01"))) << gedruckt.toStdString();
+
+    EXPECT_NE(AdminStarten({"erechnung", alt.daten, alt.alteRechnungsnummer, "-o",
+                            heim.path() + "/re.xml", "--stf", stf},
+                           &aus, &fehler),
+              0);
+    EXPECT_TRUE(fehler.contains(QStringLiteral("älteren Berechnung"))) << fehler.toStdString();
+    EXPECT_TRUE(abbild(alt.wurzel) == vorher) << "Druck oder E-Rechnung änderten Dateien";
+
+    // Clock in: today's entry, and the word about the old day once; clock out.
+    ASSERT_EQ(
+        AdminStarten({"stempeln", alt.daten, "--anwender", QString::number(TAltbestand::Carl)},
+                     &aus, &fehler),
+        0)
+        << fehler.toStdString();
+    EXPECT_TRUE(aus.contains(QStringLiteral("Arbeitsbeginn"))) << aus.toStdString();
+    EXPECT_TRUE(aus.contains(QStringLiteral("12.03.2019"))) << aus.toStdString();
+    ASSERT_EQ(
+        AdminStarten({"stempeln", alt.daten, "--anwender", QString::number(TAltbestand::Carl)},
+                     &aus, &fehler),
+        0)
+        << fehler.toStdString();
+    EXPECT_TRUE(aus.contains(QStringLiteral("Feierabend"))) << aus.toStdString();
+    EXPECT_FALSE(aus.contains(QStringLiteral("12.03.2019"))) << aus.toStdString();
 }

@@ -12,6 +12,7 @@
 #include "notes/Termine.h"
 #include "shell/Anwender.h"
 #include "shell/Festeinstellungen.h"
+#include "shell/Vorlagen.h"
 #include "store/Datum.h"
 #include "store/Umgebung.h"
 #include "worktime/Zeiten.h"
@@ -103,6 +104,17 @@ void alteAnwenderdatei(const QString& daten) {
     QFile f(daten + QStringLiteral("Anwender_019.dat"));
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     f.write(alt);
+}
+
+// The text templates of the house: the two the program makes itself and one of a user.
+void vorlagenAnlegen(const std::shared_ptr<TStoreUmgebung>& u) {
+    TVorlagen vorlagen(u, [] { return QStringLiteral("Anna Albers"); });
+    vorlagen.Laden();
+    TVorlage& v = vorlagen.Neu();
+    v.Name.setzen(QStringLiteral("GRU"));
+    vorlagen.TextSetzen(vorlagen.LetzterIndex(),
+                        QStringLiteral("Mit freundlichen Grüßen\r\n%Name"));
+    vorlagen.AlleSpeichern();
 }
 
 void notizenAnlegen(const std::shared_ptr<TStoreUmgebung>& u, const QDate& heute,
@@ -229,9 +241,10 @@ void zeitenAnlegen(const std::shared_ptr<TStoreUmgebung>& u, const QDate& heute)
             continue;
         eintrag(TAltbestand::Bea, TZeitArt::Arbeitszeit, tag, {}, 8.0 / 24, 16.5 / 24);
     }
-    // Carl clocked in on 12 March 2019 and never out; and once more in 2022.
+    // Carl clocked in on 12 March 2019 and never out: the older clock let him in no more.
+    // Emil, an administrator, forgot it once in 2022.
+    eintrag(TAltbestand::Carl, TZeitArt::Arbeitszeit, QDate(2019, 3, 11), {}, 8.0 / 24, 17.0 / 24);
     eintrag(TAltbestand::Carl, TZeitArt::Arbeitszeit, QDate(2019, 3, 12), {}, 8.0 / 24, 0);
-    eintrag(TAltbestand::Carl, TZeitArt::Arbeitszeit, QDate(2019, 3, 13), {}, 8.0 / 24, 17.0 / 24);
     eintrag(TAltbestand::Emil, TZeitArt::Arbeitszeit, QDate(2022, 11, 3), {}, 7.75 / 24, 0);
     eintrag(TAltbestand::Carl, TZeitArt::Urlaub, QDate(2019, 7, 1), QDate(2019, 7, 12), 0, 0);
     eintrag(TAltbestand::Bea, TZeitArt::Krank, QDate(2024, 2, 5), QDate(2024, 2, 7), 0, 0);
@@ -353,8 +366,15 @@ TAltbestand AltbestandAnlegen(const QString& wurzelPfad, const QDate& heute) {
     a.daten = a.wurzel + QStringLiteral("daten/");
     QDir().mkpath(a.daten);
     EXPECT_TRUE(MandantAnlegen(a.wurzel, QStringLiteral("Sehhilfe Nord")).ok());
+    // What the installation put beside the data: the converter settings and the version.
+    for (const char* name : {"rtfcbrl.cfg", "rtfcTermin.cfg", "Version.tvx"}) {
+        const QString n = QString::fromLatin1(name);
+        EXPECT_TRUE(QFile::copy(QStringLiteral(TAVRION_QUELLE "/src/app/daten/") + n, a.wurzel + n))
+            << name;
+    }
     auto u = TStoreUmgebung::fuer(a.daten);
     anwenderAnlegen(u);
+    vorlagenAnlegen(u);
     alteAnwenderdatei(a.daten);
 
     std::vector<std::int32_t> notizenGeloescht, notizenGesperrt, termineGesperrt, adressenGesperrt,
