@@ -100,10 +100,7 @@ TEST(Altbestand, ErsterTagOhneFlutOhneFehlerUndOhneGeaenderteDateien) {
     };
     const auto bericht = [&] {
         return "Fenster nacheinander:\n  " + gesehen.join(QStringLiteral("\n  ")).toStdString() +
-               (tavrion.state() == QProcess::Running
-                    ? std::string("\nDas Programm läuft noch")
-                    : "\nDas Programm endete mit " + std::to_string(tavrion.exitCode())) +
-               "; es schrieb:\n" + tavrion.readAllStandardError().toStdString();
+               "\n" + Programmstand(tavrion);
     };
     const QString haupt = QStringLiteral("Tavrion - Start - Sehhilfe Nord");
     // Waits (sanitizers are slow) until exactly one window is on screen, or one over the

@@ -70,8 +70,7 @@ TEST(Programm, VomStartZumHauptfensterUndZurueck) {
     const auto fenster = [&] {
         return xdotool({"search", "--onlyvisible", "--name", ".", "getwindowname", "%@"})
                    .toStdString() +
-               "\nDas Programm schrieb:\n" + tavrion.readAllStandardError().toStdString() +
-               tavrion.readAllStandardOutput().toStdString();
+               "\n" + Programmstand(tavrion);
     };
     ASSERT_TRUE(warteAuf([&] { return sichtbar(QStringLiteral("Anmeldung")); })) << fenster();
     const qint64 bisAnmeldung = uhr.elapsed();

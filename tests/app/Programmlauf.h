@@ -11,6 +11,7 @@
 #include <QTemporaryDir>
 #include <QThread>
 #include <functional>
+#include <string>
 
 inline QString bin(const char* name) {
     return QStringLiteral(TAVRION_BIN "/") + QString::fromLatin1(name);
@@ -96,3 +97,35 @@ struct TXdotool {
         (*this)(QStringList{"key"} + tasten);
     }
 };
+
+// For a failure report: whether the program still runs, what it wrote, and where each of
+// its threads stands (when gdb is there), so that a start that hangs says where.
+inline std::string Programmstand(QProcess& p) {
+    std::string s;
+    // The tests wait without an event loop: only a wait of QProcess itself takes in the
+    // end of the program and what it wrote.
+    p.waitForFinished(200);
+    if (p.state() == QProcess::Running) {
+        s = "Das Programm läuft noch.";
+        if (!QStandardPaths::findExecutable(QStringLiteral("gdb")).isEmpty()) {
+            QProcess gdb;
+            gdb.setProcessChannelMode(QProcess::MergedChannels);
+            gdb.start(QStringLiteral("gdb"), {"-p", QString::number(p.processId()), "-batch", "-ex",
+                                              "thread apply all bt 25"});
+            gdb.waitForFinished(60000);
+            QString bt;
+            const QString alles = QString::fromLocal8Bit(gdb.readAll());
+            for (const QString& z : alles.split('\n'))
+                if (z.startsWith(QLatin1Char('#')) || z.startsWith(QLatin1String("Thread")))
+                    bt += z + QLatin1Char('\n');
+            if (bt.isEmpty())
+                bt = alles.right(3000);
+            s += "\nStapel:\n" + bt.toStdString();
+        }
+    } else {
+        s = "Das Programm endete mit " + std::to_string(p.exitCode()) +
+            (p.exitStatus() == QProcess::CrashExit ? " (abgestürzt)." : ".");
+    }
+    return s + "\nEs schrieb:\n" + p.readAllStandardError().toStdString() +
+           p.readAllStandardOutput().toStdString();
+}
