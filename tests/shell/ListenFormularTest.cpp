@@ -21,6 +21,7 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTest>
+#include <QTimer>
 #include <QTreeView>
 #include <gtest/gtest.h>
 
@@ -465,4 +466,21 @@ TEST_F(ListenFenster, NachFremderAenderungNurDieseZeilen) {
     for (int z = 0; z < frisch.Zeilenzahl(); ++z)
         EXPECT_EQ(liste->Modell().Zeile(z), frisch.Modell().Zeile(z)) << z;
     EXPECT_EQ(liste->Zeilenzahl(), frisch.Zeilenzahl());
+}
+
+// A user who types the moment the list is shown, before its start timer ran, meets the
+// filled list: End goes to the last record, not into an empty list.
+TEST_F(ListenFenster, TasteGleichNachDemOeffnenTrifftDieGefuellteListe) {
+    for (const char* n : {"Anna", "Berta", "Clara"})
+        neuerEintrag(QString::fromLatin1(n), QStringLiteral("1"));
+    taste(Qt::Key_Escape);
+    ASSERT_TRUE(warte([&] { return liste.isNull(); }));
+    liste = new TDemoHauptFormular(fenster, m.umgebung);
+    ASSERT_TRUE(liste->FensterOeffnen(false));
+    ASSERT_TRUE(liste->tiStart->isActive());
+    QTest::keyClick(liste->liEintraege, Qt::Key_End);
+    EXPECT_FALSE(liste->tiStart->isActive());
+    ASSERT_EQ(liste->Zeilenzahl(), 3);
+    EXPECT_EQ(liste->liEintraege->currentIndex().row(), 2);
+    EXPECT_EQ(liste->Auswahl, 2);
 }

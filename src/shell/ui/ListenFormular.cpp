@@ -141,6 +141,16 @@ TbListenFormular::TbListenFormular(TFensterliste& fensterliste) : TGrundformular
 }
 
 bool TbListenFormular::eventFilter(QObject* o, QEvent* e) {
+    // A user who types the moment the window is shown must not meet an empty list, nor a
+    // list whose continuation has not run yet: what the start timer would do comes first.
+    if ((o == liEintraege || o == MeEintrag) && tiStart->isActive() &&
+        (e->type() == QEvent::KeyPress || e->type() == QEvent::ShortcutOverride)) {
+        Abgesichert([this] { startNachholen(); });
+        // A continuation that opened another window (which hides this one) took the
+        // key's place.
+        if (!isVisible())
+            return true;
+    }
     if ((o == liEintraege || o == MeEintrag) && e->type() == QEvent::KeyPress &&
         static_cast<QKeyEvent*>(e)->key() == Qt::Key_Escape) {
         close();
@@ -158,6 +168,10 @@ void TbListenFormular::mitEintrag(const std::function<void()>& tun) {
 }
 
 bool TbListenFormular::DarfSchliessen() {
+    // Closed before the first fill: the list is filled first, so that the record kept as
+    // the user's last one is the one the list stood on, not none.
+    if (tiStart->isActive() && !Fortsetzung)
+        Abgesichert([this] { startNachholen(); });
     if (Benutzer && LetzterEintrag) {
         if (const std::int32_t nummer = GewaehlteNummer(); nummer >= 0)
             Benutzer->AktuellerAnwender().LetzteNummer(*LetzterEintrag) = nummer;
@@ -337,6 +351,16 @@ void TbListenFormular::showEvent(QShowEvent* e) {
 void TbListenFormular::starten() {
     if (Fortsetzung)
         QMetaObject::invokeMethod(this, Gesichert([this] { fortsetzen(); }), Qt::QueuedConnection);
+    else
+        ListeAktualisieren();
+}
+
+void TbListenFormular::startNachholen() {
+    if (!tiStart->isActive())
+        return;
+    tiStart->stop();
+    if (Fortsetzung)
+        fortsetzen();
     else
         ListeAktualisieren();
 }

@@ -157,6 +157,8 @@ private:
     void mitEintrag(const std::function<void()>& tun);
     void starten();
     void fortsetzen();
+    // Runs the start still pending from the last showing, at once.
+    void startNachholen();
     void suchenAusfuehren(bool vonAnfang);
 
     TListenModell modell_;
