@@ -2,7 +2,7 @@
 # Builds everything under AddressSanitizer and UndefinedBehaviorSanitizer and runs all tests.
 set -euo pipefail
 cd "$(dirname "$0")"
-scripts/setup.sh
+scripts/setup.sh --tests
 # The whole tree keeps the project's format (.clang-format); `clang-format -i FILE` mends it.
 find src tests tools bench \( -name '*.cpp' -o -name '*.h' \) -print0 |
     xargs -0 clang-format --dry-run --Werror

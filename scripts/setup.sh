@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs every Debian package that building and testing Tavrion needs.
 # Runs as root or through sudo; does nothing when everything is there already.
+# With --tests (the test command) a tool the tests need and cannot get ends it with an error.
 set -euo pipefail
 
 PAKETE=(
@@ -52,6 +53,12 @@ fi
 if [ ! -x "$cache/node_modules/.bin/xslt3" ]; then
     echo "Installiere xslt3 für die Prüfung der E-Rechnungen nach $cache"
     "${als_benutzer[@]}" mkdir -p "$cache"
-    (cd "$cache" && "${als_benutzer[@]}" npm install --silent --no-audit --no-fund xslt3@2.7.0 >/dev/null) ||
-        echo "Warnung: xslt3 ließ sich nicht installieren; die Prüfung der E-Rechnungen schlägt fehl." >&2
+    if ! (cd "$cache" && "${als_benutzer[@]}" npm install --silent --no-audit --no-fund xslt3@2.7.0 >/dev/null); then
+        # The program runs without it; the tests of the e-invoices cannot be valid.
+        if [ "${1:-}" = "--tests" ]; then
+            echo "Fehler: xslt3 ließ sich nicht aus dem npm-Verzeichnis installieren (kein Zugang zu registry.npmjs.org, oder ein Zertifikat, dem diese Maschine nicht traut); ohne es lassen sich die E-Rechnungen nicht prüfen. Bitte den Zugang herstellen und den Befehl wiederholen." >&2
+            exit 1
+        fi
+        echo "Warnung: xslt3 ließ sich nicht installieren; die Prüfung der E-Rechnungen in den Tests fehlt." >&2
+    fi
 fi
