@@ -63,7 +63,10 @@ TVerpassteErinnerungenFormular::TVerpassteErinnerungenFormular(
     : TbDialog(eltern, QStringLiteral("Verpasste Erinnerungen")) {
     setObjectName(QStringLiteral("VerpassteErinnerungenFormular"));
     setWindowFlag(Qt::WindowCloseButtonHint, false);
-    auto* beschriftung = new QLabel(QStringLiteral("&Verpasste Erinnerungen:"), this);
+    // The count with the label: the screen reader reads it before the first line, so the
+    // user knows how many lines follow.
+    auto* beschriftung =
+        new QLabel(QStringLiteral("&Verpasste Erinnerungen (%1):").arg(verpasst.size()), this);
     meVerpasst = new TMSMemo(this);
     meVerpasst->setObjectName(QStringLiteral("meVerpasst"));
     meVerpasst->setReadOnly(true);
