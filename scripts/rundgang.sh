@@ -10,7 +10,7 @@ mkdir -p "$ziel"
 arbeit="$(mktemp -d)"
 trap 'kill $xvfb 2>/dev/null || true; rm -rf "$arbeit"' EXIT
 
-Xvfb :77 -screen 0 1024x640x24 -nolisten tcp >/dev/null 2>&1 &
+Xvfb :77 -screen 0 1024x640x24 -nolisten tcp -noreset >/dev/null 2>&1 &
 xvfb=$!
 export DISPLAY=:77 SDL_AUDIODRIVER=dummy HOME="$arbeit/home"
 mkdir -p "$HOME"

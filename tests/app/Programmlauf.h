@@ -20,11 +20,15 @@ inline QString bin(const char* name) {
 struct TXServer {
     QProcess server;
     QString anzeige;
+    // -noreset: by default an X server starts over whenever its last client goes, and
+    // the test's own xdotool calls come and go every few milliseconds; a program that
+    // connects during such a reset finds no display at all and ends at once.
     bool starten() {
         const QString xvfb = QStandardPaths::findExecutable(QStringLiteral("Xvfb"));
         if (xvfb.isEmpty())
             return false;
-        server.start(xvfb, {"-displayfd", "1", "-screen", "0", "1024x640x24", "-nolisten", "tcp"});
+        server.start(xvfb, {"-displayfd", "1", "-screen", "0", "1024x640x24", "-nolisten", "tcp",
+                            "-noreset"});
         if (!server.waitForReadyRead(10000))
             return false;
         anzeige = ":" + QString::fromLatin1(server.readLine()).trimmed();
@@ -32,6 +36,8 @@ struct TXServer {
     }
     ~TXServer() {
         server.terminate();
+        if (!server.waitForFinished(15000))
+            server.kill();
         server.waitForFinished(5000);
     }
 };

@@ -53,7 +53,7 @@ TEST(Desktop, HotkeysUndTastenUnterXvfb) {
     server.start(xvfb,
                  {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
                   QStringLiteral("0"), QStringLiteral("800x600x24"), QStringLiteral("-nolisten"),
-                  QStringLiteral("tcp")});
+                  QStringLiteral("tcp"), QStringLiteral("-noreset")});
     ASSERT_TRUE(server.waitForReadyRead(10000));
     const QString anzeige = QStringLiteral(":") + QString::fromLatin1(server.readLine()).trimmed();
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
