@@ -10,11 +10,15 @@ bool Gespeichert(const VorgangSatz& v, const TBelegsummen& s) {
     return v.Netto == s.netto && v.MwSt == s.mwst && v.Brutto == s.brutto;
 }
 
+TSummenergebnis AusPositionen(const VorgangSatz& v, std::span<const TPositionswert> positionen) {
+    return Summen::Berechnen(positionen, v.KeineMwSt != 0, v.Art == TVorgangsart::Stornierung);
+}
+
 TGeltendeSummen Geltend(const VorgangSatz& v, std::span<const TPositionswert> positionen) {
     const bool keineMwSt = v.KeineMwSt != 0;
     const bool storno = v.Art == TVorgangsart::Stornierung;
     TGeltendeSummen g;
-    g.ergebnis = Summen::Berechnen(positionen, keineMwSt, storno);
+    g.ergebnis = AusPositionen(v, positionen);
     // Lines beyond what the record can hold: the message says so, the stored figures
     // were never touched by them.
     if (!g.ergebnis.ok())

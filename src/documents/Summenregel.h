@@ -30,6 +30,10 @@ namespace Summenregel {
 // window only shows them.
 bool PositionenFest(std::uint8_t status);
 
+// The totals the document's lines give today, by the document's own marks (no VAT, a
+// cancellation's negated figures).
+TSummenergebnis AusPositionen(const VorgangSatz& v, std::span<const TPositionswert> positionen);
+
 // The stored Netto, MwSt and Brutto are these totals.
 bool Gespeichert(const VorgangSatz& v, const TBelegsummen& s);
 

@@ -423,8 +423,7 @@ TAblaufAntwort TVorgangsablauf::FortfuehrenAbschliessen(std::int32_t quelle, int
             quellwerte.push_back(positionen.Eintrag(i).Wert());
     }
     TwwVorgang& v = vorgaenge_.Eintrag(neu);
-    TSummenergebnis s =
-        Summen::Berechnen(werte, v.KeineMwSt != 0, v.Art == TVorgangsart::Stornierung);
+    TSummenergebnis s = Summenregel::AusPositionen(v.satz(), werte);
     // A source that keeps figures of an older computation hands them on: a reminder
     // asks for, and a cancellation takes back, exactly what went out. The new document
     // keeps them until its items change.

@@ -325,10 +325,14 @@ TStatus TWecker::Erledigt(TTermine& termine, const TerminSatz& gezeigt) {
     return Nachfassen(antworten(termine, gezeigt, [](TTermin& t) { t.Erinnerung = 0; }), gezeigt);
 }
 
-TStatus TWecker::Nachfassen(TStatus st, const TerminSatz& gezeigt) {
+void TWecker::Merken(const TStatus& st, const TerminSatz& gezeigt) {
     // Written, or another workstation's change stands: either way this one is done.
     if (st || st.art() == FehlerArt::Konflikt)
         beantwortet_.insert({gezeigt.Nummer, gezeigt.Weckzeit});
+}
+
+TStatus TWecker::Nachfassen(TStatus st, const TerminSatz& gezeigt) {
+    Merken(st, gezeigt);
     if (st.art() != FehlerArt::Belegt)
         return st;
     // Held by another workstation: the answer could not be written, so the reminder
@@ -353,18 +357,13 @@ TStatus TWecker::Spaeter(TTermine& termine, const TerminSatz& gezeigt, int minut
     return Nachfassen(st, gezeigt);
 }
 
-} // namespace Terminregeln
-
-namespace Terminregeln {
-
 QStringList TWecker::VerpassteErledigen(TTermine& termine,
                                         const std::vector<TerminSatz>& verpasst) {
     VerpassteZurueckstellen(verpasst);
     QStringList fehler;
     for (const TerminSatz& t : verpasst) {
         const TStatus st = antworten(termine, t, [](TTermin& e) { e.Erinnerung = 0; });
-        if (st || st.art() == FehlerArt::Konflikt)
-            beantwortet_.insert({t.Nummer, t.Weckzeit});
+        Merken(st, t);
         // Changed or deleted elsewhere meanwhile: that change stands, nothing to report.
         if (st.art() == FehlerArt::Belegt)
             fehler << QStringLiteral("Der Termin \"%1\" wird gerade an einem anderen "

@@ -144,6 +144,7 @@ public:
 private:
     using Schluessel = std::pair<std::int32_t, double>; // number and reminder time
     TStatus Nachfassen(TStatus st, const TerminSatz& gezeigt);
+    void Merken(const TStatus& st, const TerminSatz& gezeigt);
     qint64 Wann(const TerminSatz& t) const;
 
     std::set<Schluessel> beantwortet_;

@@ -6,6 +6,7 @@
 #include "customers/Adressen.h"
 #include "documents/Geld.h"
 #include "documents/Positionen.h"
+#include "documents/Summenregel.h"
 #include "shell/Anwender.h"
 #include "shell/Programmwerte.h"
 #include "shell/Texte.h"
@@ -597,8 +598,7 @@ void TwwVorgangsHauptFormular::KopieSummenSetzen(std::int32_t nummer, TwwPositio
         return;
     positionen.Laden(nummer);
     const TwwVorgang& v = vorgaenge_.Eintrag(i);
-    const TSummenergebnis e =
-        Summen::Berechnen(positionen.Werte(), v.KeineMwSt != 0, v.Art == TVorgangsart::Stornierung);
+    const TSummenergebnis e = Summenregel::AusPositionen(v.satz(), positionen.Werte());
     if (!e.ok()) {
         Fehler(e.fehler);
         return;

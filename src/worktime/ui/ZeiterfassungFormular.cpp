@@ -103,14 +103,15 @@ void TZeiterfassungFormular::scWeiterClick() {
         const bool beginn = liAuswahl->indexOfTopLevelItem(zeile) == Arbeitsbeginn;
         const TStempelergebnis r = beginn ? zeiten_->Einstempeln(*grunddaten_, ich)
                                           : zeiten_->Ausstempeln(*grunddaten_, ich);
-        if (!r.ok) {
-            Fehler(r.meldung);
-        } else {
+        if (r.ok)
             Information(r.meldung);
-            if (r.uebergangen)
-                VergessenenTagMelden(r);
-        }
+        else
+            Fehler(r.meldung);
         ZeitenZeigen();
+        // Last: the clock-in is saved and shown; a note that cannot be written is the
+        // guard's message, and undoes nothing.
+        if (r.ok && r.uebergangen)
+            VergessenenTagMelden(r);
         break;
     }
     default:
@@ -121,14 +122,9 @@ void TZeiterfassungFormular::scWeiterClick() {
 
 void TZeiterfassungFormular::VergessenenTagMelden(const TStempelergebnis& r) {
     const TAnwenderI& ich = anwender_.AktuellerAnwender();
-    // The clock-in is saved; a note that cannot be written is said, not undone.
-    try {
-        Nachrichten::AnAktiveAdminsSenden(*dienste_.umgebung, anwender_, ich.Nummer,
-                                          NachtragNotiz(ich.NameText(), *r.uebergangen));
-    } catch (const StoreFehler& f) {
-        Fehler(f.text());
-    }
     Information(r.hinweis);
+    Nachrichten::AnAktiveAdminsSenden(*dienste_.umgebung, anwender_, ich.Nummer,
+                                      NachtragNotiz(ich.NameText(), *r.uebergangen));
 }
 
 void TZeiterfassungFormular::Uebersicht() {
