@@ -10,6 +10,7 @@
 #include <QApplication>
 #include <QStringList>
 #include <QTest>
+#include <QTimer>
 #include <QTreeView>
 #include <gtest/gtest.h>
 
@@ -35,13 +36,13 @@ template <class F> bool Bereit(const TFensterliste& fenster) {
         3000);
 }
 
-// Back in the list window after its child closed and its continuation ran, the focus in
-// its list; then a moment for the list's own timers.
+// Back in the list window after its child closed and its continuation ran (its start
+// timer done), the focus in its list; then a moment for the list's own timers.
 inline bool ZurueckIn(const TFensterliste& fenster, TbListenFormular* liste, int nachlauf = 50) {
     const bool ok = QTest::qWaitFor(
         [&] {
             return fenster.Aktives() == liste && !liste->Fortsetzung &&
-                   QApplication::focusWidget() == liste->liEintraege;
+                   !liste->tiStart->isActive() && QApplication::focusWidget() == liste->liEintraege;
         },
         3000);
     QTest::qWait(nachlauf);
