@@ -322,6 +322,10 @@ private:
                         << bericht.sicherung << Qt::endl;
         }
         aufruf_.aus << was << ": " << bericht.entfernt << " gelöscht" << Qt::endl;
+        if (bericht.ausgebessert > 0)
+            aufruf_.aus << was << ": " << bericht.ausgebessert << " ausgebessert" << Qt::endl;
+        for (const QString& h : bericht.hinweise)
+            aufruf_.aus << was << ": " << h << Qt::endl;
         if (bericht.texteGekuerzt > 0) {
             aufruf_.aus << was << ": " << bericht.texteGekuerzt
                         << " Texte reichten über das Ende der Textdatei und wurden gekürzt"

@@ -22,8 +22,8 @@ int main(int argc, char** argv) {
     QTextStream aus(stdout);
     QTextStream fehler(stderr);
     TAdminAufruf aufruf{aus, fehler, {}};
-    // Crash tests name a step of the file replacement at which the program dies as if
-    // the power went; nobody sets this in normal use.
+    // Crash tests name a step (of a file replacement, of making a document) at which the
+    // program dies as if the power went; nobody sets this in normal use.
     const QByteArray abbruch = qgetenv("TAVRION_ABBRUCH_BEI");
     if (!abbruch.isEmpty()) {
         aufruf.ersetzungsschritt = [abbruch](const char* schritt) {

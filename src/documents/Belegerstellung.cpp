@@ -45,22 +45,25 @@ TBelegergebnis BelegAnlegen(TwwVorgaenge& vorgaenge, const TArtikels& artikel,
     if (auftrag.art == TVorgangsart::Angebot)
         v.Bindefrist = Datum::ausDatum(auftrag.jetzt.date().addDays(90));
     const std::int32_t vorgang = v.Nummer;
+    vorgaenge.umgebung().schritt("beleg-angelegt");
 
+    // The document stays locked, so nobody sees it or its items, until its first save
+    // below; each item is written whole in one step. A crash before that save leaves
+    // only what `pruefen` reports and the repair takes out.
     for (std::size_t i = 0; i < auftrag.posten.size(); ++i) {
         const TArtikel& a = artikel.ArtikelMit(auftrag.posten[i].artikel);
-        TwwPosition& p = positionen.Neu();
-        p.Zeitstempel = jetzt;
-        p.Bearbeiter = auftrag.bearbeiter;
-        p.Vorgang = vorgang;
-        p.Artikel = a.Nummer;
-        p.Menge = werte[i].menge;
-        p.Preis = werte[i].preis;
-        p.UstSatz = a.UstSatz;
-        positionen.TextSetzen(positionen.LetzterIndex(), artikel.Text(artikel.IndexVon(a.Nummer)));
-        if (const TStatus st = positionen.Speichern(positionen.LetzterIndex()); !st) {
-            e.status = st;
-            return e;
-        }
+        positionen.NeuMitTexten(
+            [&](TwwPosition& p) {
+                p.Zeitstempel = jetzt;
+                p.Bearbeiter = auftrag.bearbeiter;
+                p.Vorgang = vorgang;
+                p.Artikel = a.Nummer;
+                p.Menge = werte[i].menge;
+                p.Preis = werte[i].preis;
+                p.UstSatz = a.UstSatz;
+            },
+            {artikel.Text(artikel.IndexVon(a.Nummer))}, true);
+        vorgaenge.umgebung().schritt("beleg-position");
     }
     vorgaenge.Eintrag(index).SummenSetzen(summen.summen);
     e.status = vorgaenge.ErstmalsSpeichern(index, auftrag.jetzt.date());

@@ -2,6 +2,7 @@
 
 #include "Summen.h"
 #include "Textpaar.h"
+#include "Vorgaenge.h"
 #include "store/Register.h"
 #include "store/ShortString.h"
 
@@ -73,14 +74,26 @@ public:
     // Copies every item of the document `quelle` with its text to the document `ziel`:
     // new records, stamped `zeitstempel` and `bearbeiter`, serial numbers only with
     // `mitSeriennummer` (a continuation delivers the same devices; a copy does not).
-    // Answers the first refused save; the items before it stay.
+    // Each copy is written whole with its text in one step, so a crash leaves no
+    // half-filled locked record behind.
     [[nodiscard]] TStatus Kopieren(std::int32_t quelle, std::int32_t ziel, double zeitstempel,
                                    std::uint8_t bearbeiter, bool mitSeriennummer);
+
+    // The repair of the line items (tavrion-admin reorganisieren): keeps every number and
+    // every item; items of a new document that never had its first save, and new items
+    // that were never filled, are taken out (marked deleted); a stale lock on an item of
+    // a document is released. Items whose document the documents file does not have
+    // stay as they are: the documents must come back from the backup, not the items go.
+    // Run only while no other program uses the data directory.
+    Reorganisationsbericht Reparieren();
 
 protected:
     QByteArray Ansicht() override;
     bool Sichtbar(const TwwPosition& p) const override;
+    bool Ausbessern(PositionSatz& s) const override;
 
 private:
     std::int32_t vorgang_ = 0;
+    // During `Reparieren`: the documents file as it was read before.
+    std::vector<VorgangSatz> vorgaengeZurReparatur_;
 };

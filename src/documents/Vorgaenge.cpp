@@ -1,7 +1,10 @@
 #include "Vorgaenge.h"
 
+#include "Belegbestand.h"
+
 #include <algorithm>
 #include <cstring>
+#include <limits>
 #include <thread>
 
 namespace {
@@ -94,6 +97,25 @@ QString Nummer(int art, int jahr, int zaehler) {
         .arg(zaehler, 3, 10, QLatin1Char('0'));
 }
 
+std::int64_t Zaehler(const QString& nummer, int art, int jahr) {
+    if (art < TVorgangsart::Angebot || art > TVorgangsart::Hoechste)
+        return -1;
+    const QString anfang = QStringLiteral("%1-%2-").arg(ArtText(art, false)).arg(jahr);
+    if (!nummer.startsWith(anfang))
+        return -1;
+    const QStringView ziffern = QStringView(nummer).mid(anfang.size());
+    // Ten digits at most: every counter of the file fits, and so does its successor.
+    if (ziffern.isEmpty() || ziffern.size() > 10)
+        return -1;
+    std::int64_t z = 0;
+    for (const QChar c : ziffern) {
+        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+            return -1;
+        z = z * 10 + (c.unicode() - '0');
+    }
+    return z;
+}
+
 } // namespace Vorgangstexte
 
 void TwwVorgang::Kopieren(const TwwVorgang& quelle) {
@@ -149,6 +171,42 @@ void TwwVorgaenge::Laden(std::int32_t kette, std::int32_t kunde, bool alle) {
     kunde_ = kunde;
     alle_ = alle;
     TRegister<TwwVorgang>::Laden();
+}
+
+TwwVorgang& TwwVorgaenge::Neu() {
+    // The items first, then the documents: an item only ever names a document that was
+    // there when the item was written, so an item beyond the documents read afterwards
+    // really lacks its document.
+    const std::vector<PositionSatz> positionen = Belegbestand::PositionenLesen(umgebung());
+    if (!positionen.empty()) {
+        const std::int64_t anzahl = GanzeSaetze(DatOeffnen(TDatei::Modus::Lesen)) / SatzGroesse;
+        const Belegbestand::TUeberhang u = Belegbestand::Ueberhang(positionen, anzahl);
+        if (u.positionen > 0) {
+            const QString positionsdatei = Dateisystem::finden(
+                umgebung().datenverzeichnis,
+                TwwPositionen::Beschreibung().dateiBasisname + QStringLiteral(".dat"));
+            const QString lage =
+                anzahl == 0
+                    ? QStringLiteral("Die Vorgangsdatei \"%1\" fehlt oder ist leer, aber \"%2\" "
+                                     "hat %3 Positionen von Vorgängen.")
+                          .arg(DatPfad(), positionsdatei)
+                          .arg(u.positionen)
+                    : QStringLiteral("Die Vorgangsdatei \"%1\" endet mit Vorgang Nr. %2, aber "
+                                     "\"%3\" hat %4 Positionen von Vorgängen bis Nr. %5.")
+                          .arg(DatPfad())
+                          .arg(anzahl)
+                          .arg(positionsdatei)
+                          .arg(u.positionen)
+                          .arg(u.hoechsterVorgang);
+            throw StoreFehler(FehlerArt::Beschaedigt,
+                              lage + QStringLiteral(" Ein neuer Vorgang bekäme deren Nummer und "
+                                                    "zeigte fremde Positionen. Bitte die "
+                                                    "Vorgangsdatei aus der Sicherung "
+                                                    "zurückholen; bis dahin wird kein Vorgang "
+                                                    "angelegt."));
+        }
+    }
+    return TRegister<TwwVorgang>::Neu();
 }
 
 void TwwVorgaenge::Vorbelegen(TwwVorgang& v) const {
@@ -239,75 +297,106 @@ TDatei TwwVorgaenge::NummerndateiSperren() const {
     return d;
 }
 
-TwwVorgaenge::TZaehlerstand TwwVorgaenge::ZaehlerAendern(const TDatei& d, int jahr, int art,
-                                                         std::int32_t wert, bool vorruecken) const {
+TwwVorgaenge::TZaehlerstand TwwVorgaenge::ZaehlerSuchen(const TDatei& d, int jahr, int art) const {
     const std::int64_t anzahl =
         ::GanzeSaetze(d, sizeof(LetzteNummerSatz)) / std::int64_t{sizeof(LetzteNummerSatz)};
     const QByteArray bytes = d.lesen(0, anzahl * std::int64_t{sizeof(LetzteNummerSatz)});
     TZaehlerstand z;
-    LetzteNummerSatz s{};
+    z.platz = anzahl * std::int64_t{sizeof(LetzteNummerSatz)};
     for (std::int64_t i = 0; i < anzahl; ++i) {
+        LetzteNummerSatz s{};
         std::memcpy(&s, bytes.constData() + i * std::int64_t{sizeof s}, sizeof s);
         if (s.jahr == jahr && s.art == art) {
             z.platz = i * std::int64_t{sizeof s};
+            z.da = true;
+            z.wert = s.zaehler;
             break;
         }
     }
-    if (pause_.count() > 0)
-        std::this_thread::sleep_for(pause_);
-    if (z.platz < 0) {
-        s = LetzteNummerSatz{static_cast<std::uint16_t>(jahr), static_cast<std::uint8_t>(art), 0,
-                             1};
-        z.platz = anzahl * std::int64_t{sizeof s};
-        z.vorher = 0;
-        z.nachher = 1;
-    } else {
-        z.vorher = s.zaehler;
-        if (vorruecken)
-            ++s.zaehler;
-        else if (wert != -1)
-            s.zaehler = wert;
-        z.nachher = s.zaehler;
-    }
+    return z;
+}
+
+void TwwVorgaenge::ZaehlerSchreiben(const TDatei& d, const TZaehlerstand& z, int jahr, int art,
+                                    std::int32_t wert) const {
+    const LetzteNummerSatz s{static_cast<std::uint16_t>(jahr), static_cast<std::uint8_t>(art), 0,
+                             wert};
     d.schreiben(z.platz, &s, sizeof s);
     d.sichern();
-    return z;
 }
 
 std::int32_t TwwVorgaenge::LetzteNummer(int jahr, int art, std::int32_t wert, bool vorruecken) {
     const TDatei d = NummerndateiSperren();
-    return ZaehlerAendern(d, jahr, art, wert, vorruecken).nachher;
+    const TZaehlerstand z = ZaehlerSuchen(d, jahr, art);
+    if (pause_.count() > 0)
+        std::this_thread::sleep_for(pause_);
+    std::int32_t neu = 1;
+    if (z.da) {
+        neu = z.wert;
+        if (vorruecken && neu < std::numeric_limits<std::int32_t>::max())
+            ++neu;
+        else if (!vorruecken && wert != -1)
+            neu = wert;
+    }
+    ZaehlerSchreiben(d, z, jahr, art, neu);
+    return neu;
+}
+
+std::int64_t TwwVorgaenge::HoechsterZaehler(const std::vector<VorgangSatz>& saetze, int jahr,
+                                            int art) {
+    std::int64_t hoechster = 0;
+    for (const VorgangSatz& s : saetze)
+        hoechster = std::max(hoechster, Vorgangstexte::Zaehler(s.Vorgangsnummer.text(), art, jahr));
+    return hoechster;
 }
 
 TStatus TwwVorgaenge::ErstmalsSpeichern(int index, const QDate& heute) {
     TwwVorgang& v = Eintrag(index);
     const TDatei d = NummerndateiSperren();
     const int jahr = heute.year();
-    const TZaehlerstand z = ZaehlerAendern(d, jahr, v.Art, -1, true);
-    const auto zurueckgeben = [&] {
-        // Under the same lock nobody drew since, so the counter goes back to where it was.
-        LetzteNummerSatz s{static_cast<std::uint16_t>(jahr), v.Art, 0, z.vorher};
-        d.schreiben(z.platz, &s, sizeof s);
-        d.sichern();
-        v.Vorgangsnummer = {};
-    };
-    if (z.nachher < 1) {
-        zurueckgeben();
+    const TZaehlerstand z = ZaehlerSuchen(d, jahr, v.Art);
+    std::vector<VorgangSatz> saetze;
+    {
+        const TDatei dat = DatOeffnen(TDatei::Modus::Lesen);
+        const QByteArray bytes = dat.lesen(0, GanzeSaetze(dat));
+        saetze.resize(static_cast<std::size_t>(bytes.size() / SatzGroesse));
+        if (!saetze.empty())
+            std::memcpy(saetze.data(), bytes.constData(), saetze.size() * sizeof(VorgangSatz));
+    }
+    if (pause_.count() > 0)
+        std::this_thread::sleep_for(pause_);
+    const std::int64_t naechste =
+        std::max<std::int64_t>(z.da ? z.wert : 0, HoechsterZaehler(saetze, jahr, v.Art)) + 1;
+    if (naechste < 1 || naechste > std::numeric_limits<std::int32_t>::max()) {
         return {FehlerArt::Ungueltig,
                 QStringLiteral("Fehler bei der Nummernvergabe. Bitte unbedingt Bendt "
                                "bescheidsagen!")};
     }
-    v.Vorgangsnummer.setzen(Vorgangstexte::Nummer(v.Art, jahr, z.nachher));
+    const auto nummer = static_cast<std::int32_t>(naechste);
+    v.Vorgangsnummer.setzen(Vorgangstexte::Nummer(v.Art, jahr, nummer));
     TStatus st;
     try {
         st = Speichern(index);
     } catch (...) {
-        zurueckgeben();
+        v.Vorgangsnummer = {};
         throw;
     }
-    if (!st)
-        zurueckgeben();
+    if (!st) {
+        v.Vorgangsnummer = {};
+        return st;
+    }
+    // The document is on disk with its number; the counter only follows it.
+    umgebung().schritt("beleg-gespeichert");
+    ZaehlerSchreiben(d, z, jahr, v.Art, nummer);
     return st;
+}
+
+bool TwwVorgaenge::Ausbessern(VorgangSatz& s) const {
+    if (s.Gesperrt == 0)
+        return false;
+    if (Belegbestand::Abgebrochen(s))
+        s.Geloescht = 1;
+    s.Gesperrt = 0;
+    return true;
 }
 
 std::optional<VorgangSatz> TwwVorgaenge::AusDatei(std::int32_t nummer) const {

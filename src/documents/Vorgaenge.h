@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <vector>
 
 // One business document as wwVorgaenge_007.dat holds it: 272 bytes. Amounts are cents.
 struct VorgangSatz {
@@ -148,6 +149,10 @@ QString NummernBeschriftung(int art, bool nummer);
 QString FreigabeMarke(int freigabe);
 // "RE-2026-007": the code, the four-digit year, the counter with at least three digits.
 QString Nummer(int art, int jahr, int zaehler);
+// The counter of a number of that kind and year ("RE-2026-007" → 7), from the form
+// `Nummer` makes (any number of digits); -1 for a number of another kind or year, or of
+// another form (one set by hand).
+std::int64_t Zaehler(const QString& nummer, int art, int jahr);
 } // namespace Vorgangstexte
 
 class TwwVorgang : public TEintrag<VorgangSatz> {
@@ -195,6 +200,12 @@ public:
     // Nothing is read when neither the arguments, the view nor the register changed.
     void Laden(std::int32_t kette, std::int32_t kunde, bool alle);
 
+    // A new document, as the machine makes it, unless line items are waiting for
+    // documents that the file does not have (it was lost, emptied or restored from an
+    // older copy): the new document would take their number and show them as its own.
+    // Then nothing is written and the message says so (StoreFehler, Beschaedigt).
+    TwwVorgang& Neu();
+
     void Vorbelegen(TwwVorgang& v) const override;
     // By number, byte for byte; a shorter number first on a common beginning.
     int Vergleichen(const TwwVorgang& a, const TwwVorgang& b) const override;
@@ -208,10 +219,18 @@ public:
 
     // The first save of a new document (new, copy, continuation): draws the next
     // number of its kind for `heute`'s year, stores it in Vorgangsnummer and saves the
-    // document. The number file stays locked until the save is done, so a refused save
-    // gives its number back and no workstation ever gets a number twice. A crash between
-    // the two leaves a gap in the numbers, never a duplicate.
+    // document. The next number lies above the counter of the number file and above
+    // every number of that kind and year that the documents file holds, so a number
+    // file that was lost or restored from an older copy never gives a number twice.
+    // All of it runs under the number file's lock: the document is saved first (its save
+    // makes it and its line items visible at once), the counter follows. A refused save
+    // leaves the counter as it was; a crash between the two leaves the counter behind
+    // the documents, which the next draw passes over: no gap, no duplicate.
     [[nodiscard]] TStatus ErstmalsSpeichern(int index, const QDate& heute);
+
+    // The highest counter of a number of kind `art` and year `jahr` among `saetze`
+    // (0 for none), whatever their flags: a number once given stays given.
+    static std::int64_t HoechsterZaehler(const std::vector<VorgangSatz>& saetze, int jahr, int art);
 
     // The document with this record number among every document that is neither
     // deleted nor locked, read from the file (the list may not hold it).
@@ -230,17 +249,21 @@ public:
 protected:
     QByteArray Ansicht() override;
     bool Sichtbar(const TwwVorgang& v) const override;
+    // The repair of the documents keeps every number; it takes out a new document that
+    // never had its first save and releases the stale lock of a numbered one.
+    bool Ausbessern(VorgangSatz& s) const override;
 
 private:
     QString Nummerndatei() const;
     TDatei NummerndateiSperren() const;
     struct TZaehlerstand {
-        std::int64_t platz = -1; // byte offset of the pair's counter
-        std::int32_t vorher = 0; // 0 for a pair that was not there
-        std::int32_t nachher = 0;
+        std::int64_t platz = 0; // byte offset of the pair's counter, or of the end
+        bool da = false;        // the file has the pair
+        std::int32_t wert = 0;
     };
-    TZaehlerstand ZaehlerAendern(const TDatei& d, int jahr, int art, std::int32_t wert,
-                                 bool vorruecken) const;
+    TZaehlerstand ZaehlerSuchen(const TDatei& d, int jahr, int art) const;
+    void ZaehlerSchreiben(const TDatei& d, const TZaehlerstand& z, int jahr, int art,
+                          std::int32_t wert) const;
 
     std::function<TVorgangsAnsicht()> ansichtFragen_;
     TVorgangsAnsicht ansicht_;

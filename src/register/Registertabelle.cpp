@@ -10,6 +10,7 @@
 #include "customers/Sendungen.h"
 #include "documents/Artikel.h"
 #include "documents/BelegeRegister.h"
+#include "documents/Positionen.h"
 #include "documents/Vorgaenge.h"
 #include "notes/Notizen.h"
 #include "notes/NotizenRegister.h"
@@ -40,10 +41,20 @@ auto fuerDenAngemeldeten(std::unique_ptr<Store> TProgrammStores::*platz, Vonmir 
     };
 }
 
+template <class Bericht> TReorganisationsergebnis ergebnis(const Bericht& b) {
+    return {b.entfernt, b.texteGekuerzt, b.restBytes, b.sicherung, b.ausgebessert, b.hinweise};
+}
+
 template <class Store> TReorganisationsergebnis reorganisiert(std::shared_ptr<TStoreUmgebung> u) {
     Store store(std::move(u), {});
-    const auto b = store.ReorganisierenMitBericht();
-    return {b.entfernt, b.texteGekuerzt, b.restBytes, b.sicherung};
+    return ergebnis(store.ReorganisierenMitBericht());
+}
+
+// The repair of a register whose numbers other records keep or paper shows: nothing is
+// renumbered or dropped but a torn last record (and what the register mends itself).
+template <class Store> TReorganisationsergebnis repariert(std::shared_ptr<TStoreUmgebung> u) {
+    Store store(std::move(u), {});
+    return ergebnis(store.ReorganisierenMitBericht(TNummerung::Behalten));
 }
 
 std::vector<TRegistereintrag> tabelle() {
@@ -60,7 +71,7 @@ std::vector<TRegistereintrag> tabelle() {
         return ich.AusgeblendeteAdressen != 0;
     });
     adressen.modul = 2;
-    adressen.reorganisieren = {};
+    adressen.reorganisieren = repariert<TAdressen>;
     t.push_back(std::move(adressen));
     t.push_back({AltAdressenRegister(), {}, {}, {}, {}, {}, -1, {}});
 
@@ -124,8 +135,9 @@ std::vector<TRegistereintrag> tabelle() {
     t.push_back(std::move(rechnungen));
 
     // The business documents: the articles and the documents are made at the start;
-    // the line items belong to the windows that show them. No reorganisation: documents
-    // stay for the tax office, and line items name documents and articles by number.
+    // the line items belong to the windows that show them. Their reorganisation is a
+    // repair that keeps every number: documents stay for the tax office, and line items
+    // name documents and articles by number.
     TRegistereintrag artikel;
     artikel.beschreibung = ArtikelRegister();
     artikel.erstellklang = QStringLiteral("s_StErstelleArtikel");
@@ -133,6 +145,7 @@ std::vector<TRegistereintrag> tabelle() {
         return ich.AusgeblendeteArtikel != 0;
     });
     artikel.modul = 13;
+    artikel.reorganisieren = repariert<TArtikels>;
     t.push_back(std::move(artikel));
     TRegistereintrag vorgaenge;
     vorgaenge.beschreibung = VorgaengeRegister();
@@ -151,10 +164,15 @@ std::vector<TRegistereintrag> tabelle() {
             return a;
         });
     vorgaenge.modul = 12;
+    vorgaenge.reorganisieren = repariert<TwwVorgaenge>;
     t.push_back(std::move(vorgaenge));
     TRegistereintrag positionen;
     positionen.beschreibung = PositionenRegister();
     positionen.modul = 12;
+    positionen.reorganisieren = [](std::shared_ptr<TStoreUmgebung> u) {
+        TwwPositionen p(std::move(u));
+        return ergebnis(p.Reparieren());
+    };
     t.push_back(std::move(positionen));
     TRegistereintrag protokoll;
     protokoll.beschreibung = VorgangsprotokollRegister();

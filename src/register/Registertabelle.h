@@ -3,6 +3,7 @@
 #include "store/Satzbeschreibung.h"
 
 #include <QString>
+#include <QStringList>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -41,6 +42,8 @@ struct TReorganisationsergebnis {
     int texteGekuerzt = 0;
     int restBytes = 0;
     QString sicherung;
+    int ausgebessert = 0; // records mended in place by a repair that keeps the numbers
+    QStringList hinweise;
 };
 
 // One register of the program: how it is stored and checked (its description), which

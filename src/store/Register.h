@@ -103,6 +103,10 @@ struct TLadeaenderung {
     std::vector<std::int32_t> nummern;
 };
 
+// Whether a reorganisation numbers the records anew (dropping deleted and locked ones)
+// or keeps every number where it is.
+enum class TNummerung { Neu, Behalten };
+
 // The one store machine.
 //
 // Errors, decided once for every operation:
@@ -406,6 +410,8 @@ public:
         int texteGekuerzt = 0; // texts that reached past the end of the memo file
         int restBytes = 0;     // bytes of a partial record at the end, dropped
         QString sicherung;     // where the damaged record file was kept, if it was
+        int ausgebessert = 0;  // records mended in place (TNummerung::Behalten)
+        QStringList hinweise;  // what the register has to add, one line each
     };
 
     // Removes deleted and locked records (and what the register's purge rule names),
@@ -419,7 +425,13 @@ public:
     // A record file that ends in a partial record (a torn copy, a full disk) is the one
     // damage a load refuses; this repairs it: the whole file goes to the backup folder
     // first, then the partial record is left out like a deleted one.
-    Reorganisationsbericht ReorganisierenMitBericht() requires HatKennzeichen;
+    //
+    // With TNummerung::Behalten, the repair of a register whose numbers other records keep
+    // or paper shows (documents, line items, addresses, articles): nothing is dropped and
+    // nothing renumbered; every whole record stays at its place with its texts, a Nummer
+    // that is not its place is set to it, and `Ausbessern` may mend a record.
+    Reorganisationsbericht
+    ReorganisierenMitBericht(TNummerung nummerung = TNummerung::Neu) requires HatKennzeichen;
     int Reorganisieren() requires HatKennzeichen { return ReorganisierenMitBericht().entfernt; }
 
     // Quicksort over items Von..Bis with `Vergleichen`; not stable. The partitioning
@@ -487,6 +499,9 @@ protected:
     virtual bool Sichtbar(const Item&) const { return true; }
     // Extra purge rule of reorganisation.
     virtual bool Entfernen(const Satz&) const { return false; }
+    // A reorganisation that keeps the numbers mends a record here (a stale lock, the
+    // leftover of an interrupted write); true when it changed it.
+    virtual bool Ausbessern(Satz&) const { return false; }
     // Numbers that one record keeps of others follow the renumbering; `neueNummer[alt]`
     // is the new number, 0 for a dropped record.
     virtual void VerweiseAnpassen(Satz&, const std::vector<std::int32_t>&) const {}

@@ -5,7 +5,7 @@
 
 template <class Item>
 typename TRegister<Item>::Reorganisationsbericht
-TRegister<Item>::ReorganisierenMitBericht() requires HatKennzeichen {
+TRegister<Item>::ReorganisierenMitBericht(TNummerung nummerung) requires HatKennzeichen {
     Ersetzung::Vollenden(umgebung(), Paar());
     Reorganisationsbericht b;
     QByteArray neueSaetze;
@@ -32,11 +32,12 @@ TRegister<Item>::ReorganisierenMitBericht() requires HatKennzeichen {
 
         // First pass: who stays and under which number, so that records which
         // refer to each other can follow the new numbers.
+        const bool behalten = nummerung == TNummerung::Behalten;
         std::vector<std::int32_t> neueNummer(n + 1, 0);
         std::int32_t naechste = 1;
         for (std::size_t i = 0; i < n; ++i) {
             const Satz& s = saetze[i];
-            if (s.Geloescht != 0 || s.Gesperrt != 0 || Entfernen(s))
+            if (!behalten && (s.Geloescht != 0 || s.Gesperrt != 0 || Entfernen(s)))
                 ++b.entfernt;
             else
                 neueNummer[i + 1] = naechste++;
@@ -46,6 +47,8 @@ TRegister<Item>::ReorganisierenMitBericht() requires HatKennzeichen {
             if (neueNummer[i + 1] == 0)
                 continue;
             Satz s = saetze[i];
+            if (behalten && (Ausbessern(s) || s.Nummer != neueNummer[i + 1]))
+                ++b.ausgebessert;
             for (const auto& f : Item::Texte) {
                 const std::int32_t pos = s.*(f.position);
                 const std::int32_t len = s.*(f.laenge);
@@ -65,7 +68,8 @@ TRegister<Item>::ReorganisierenMitBericht() requires HatKennzeichen {
                 neueTexte.append(texte.constData() + pos, da);
             }
             s.Nummer = neueNummer[i + 1];
-            VerweiseAnpassen(s, neueNummer);
+            if (!behalten)
+                VerweiseAnpassen(s, neueNummer);
             neueSaetze.append(reinterpret_cast<const char*>(&s), sizeof s);
             ++b.behalten;
         }

@@ -38,7 +38,8 @@ struct TStoreUmgebung {
         return std::chrono::steady_clock::now();
     };
     IStoreMeldungen* meldungen = nullptr;
-    // Called at each step of a whole-file replacement ("temp", "bereit", "dat", "txm").
+    // Called at each step of a whole-file replacement ("temp", "bereit", "dat", "txm")
+    // and of making a document ("beleg-angelegt", "beleg-position", "beleg-gespeichert").
     // Crash tests stop the program there; otherwise unset.
     std::function<void(const char*)> ersetzungsschritt;
 

@@ -171,10 +171,10 @@ TEST(Admin, FalscheAufrufe) {
         {{"notiz", m.daten, "--von", "3", "--an", "1", "--text", "  "}, 1, "Ohne Text"},
         {{"notiz", m.daten, "--von", "3", "--an", "1", "--text", "Ω-Wert"}, 1, "\"Ω\""},
         {{"reorganisieren", m.daten, "hotels"}, 2, "Dieses Register kenne ich nicht"},
-        // Other registers refer to addresses by number: they are never renumbered.
-        {{"reorganisieren", m.daten, "adressen"},
+        // The number file is no register of records: nothing to reorganise.
+        {{"reorganisieren", m.daten, "letztenummern"},
          2,
-         "Das Register adressen wird nicht reorganisiert."},
+         "Das Register letztenummern wird nicht reorganisiert."},
     };
     for (const Fall& f : faelle) {
         const Ergebnis e = admin(f.args);

@@ -112,7 +112,7 @@ TEST(Registertabelle, ReorganisierenNurWasDieTabelleErlaubt) {
         "positionen|vorgangsprotokoll|letztenummern|zeiten|jahresdaten|"
         "vorlagen\n"));
     EXPECT_TRUE(e.fehler.contains(
-        "reorganisieren DATENVERZEICHNIS notizen|termine|reparaturen|post|rechnungen|zeiten|"
-        "jahresdaten\n"));
+        "reorganisieren DATENVERZEICHNIS adressen|notizen|termine|reparaturen|post|rechnungen|"
+        "artikel|vorgaenge|positionen|zeiten|jahresdaten\n"));
     EXPECT_FALSE(m.gibt("anwender_020.dat"));
 }

@@ -163,9 +163,11 @@ TEST(Belegsaetze, PositionUndArtikelWieDieDateiSieHaelt) {
     EXPECT_EQ(static_cast<int>(dat[80 + 1]), 1); // locked until its first save
     EXPECT_EQ(static_cast<int>(dat[80 + 40]), 19);
 
-    auto v = vorgaenge(m);
+    // In a data directory of its own: the items above name documents this one lacks.
+    TTestMandant leer;
+    auto v = vorgaenge(leer);
     v.Neu();
-    const QByteArray vdat = m.lesen("wwVorgaenge_007.dat");
+    const QByteArray vdat = leer.lesen("wwVorgaenge_007.dat");
     ASSERT_EQ(vdat.size(), 272);
     EXPECT_EQ(static_cast<int>(vdat[25]), 1); // Angebot
     EXPECT_EQ(static_cast<int>(vdat[26]), 1); // vorbereitet
@@ -225,14 +227,13 @@ TEST(Nummernvergabe, ErsteSpeicherungZiehtDieNummerDesSpeichertages) {
     EXPECT_EQ(v.Eintrag(i).Vorgangsnummer.text(), QStringLiteral("AN-2027-001"));
 
     // Counter 1000: four digits, sorted byte by byte between 100 and 101.
+    v.LetzteNummer(2027, TVorgangsart::Rechnung, 99, false);
+    for (int k = 0; k < 2; ++k)
+        ASSERT_TRUE(v.ErstmalsSpeichern(neu(TVorgangsart::Rechnung), QDate(2027, 1, 2)));
     v.LetzteNummer(2027, TVorgangsart::Rechnung, 999, false);
     i = neu(TVorgangsart::Rechnung);
     ASSERT_TRUE(v.ErstmalsSpeichern(i, QDate(2027, 1, 2)));
     EXPECT_EQ(v.Eintrag(i).Vorgangsnummer.text(), QStringLiteral("RE-2027-1000"));
-    for (int n : {100, 101}) {
-        v.LetzteNummer(2027, TVorgangsart::Rechnung, n - 1, false);
-        ASSERT_TRUE(v.ErstmalsSpeichern(neu(TVorgangsart::Rechnung), QDate(2027, 1, 2)));
-    }
     auto anderer = vorgaenge(m);
     anderer.Laden(0, 0, false);
     QStringList nummern;
@@ -259,7 +260,8 @@ TEST(Nummernvergabe, AbgelehnteSpeicherungGibtIhreNummerZurueck) {
         EXPECT_THROW((void)v.ErstmalsSpeichern(i, QDate(2026, 6, 1)), StoreFehler);
     }
     EXPECT_TRUE(v.Eintrag(i).Vorgangsnummer.text().isEmpty());
-    EXPECT_EQ(v.LetzteNummer(2026, TVorgangsart::Rechnung, -1, false), 0);
+    // No counter was written: the number was never used.
+    EXPECT_TRUE(m.lesen("letzteNummer_002.dat").isEmpty());
     m.umgebung->wartezeit = std::chrono::milliseconds(2000);
 
     // The record was changed elsewhere meanwhile: refused with a message, number back.
@@ -271,7 +273,7 @@ TEST(Nummernvergabe, AbgelehnteSpeicherungGibtIhreNummerZurueck) {
     }
     const TStatus st = v.ErstmalsSpeichern(i, QDate(2026, 6, 1));
     EXPECT_EQ(st.art(), FehlerArt::Konflikt);
-    EXPECT_EQ(v.LetzteNummer(2026, TVorgangsart::Rechnung, -1, false), 0);
+    EXPECT_TRUE(m.lesen("letzteNummer_002.dat").isEmpty());
 
     TwwVorgang& zweiter = v.Neu();
     zweiter.Art = TVorgangsart::Rechnung;
@@ -564,8 +566,8 @@ void merken(const QString& pfad) {
 }
 } // namespace
 
-// A document's first save is on disk before it is reported: the number file when the
-// number is drawn, then the document's record.
+// A document's first save is on disk before it is reported: the document's record with
+// its number first (that save gives the number), then the number file's counter.
 TEST(Nummernvergabe, NummerUndBelegSindAufDerPlatteBevorSieGemeldetWerden) {
     TTestMandant m;
     auto v = vorgaenge(m);
@@ -575,8 +577,8 @@ TEST(Nummernvergabe, NummerUndBelegSindAufDerPlatteBevorSieGemeldetWerden) {
     const TStatus st = v.ErstmalsSpeichern(v.LetzterIndex(), QDate(2026, 12, 16));
     TDatei::setSicherungsbeobachter(nullptr);
     ASSERT_TRUE(st);
-    const qsizetype nummer = gesichert.indexOf(QStringLiteral("letzteNummer_002.dat"));
+    const qsizetype nummer = gesichert.lastIndexOf(QStringLiteral("letzteNummer_002.dat"));
     const qsizetype beleg = gesichert.lastIndexOf(QStringLiteral("wwVorgaenge_007.dat"));
-    EXPECT_GE(nummer, 0) << gesichert.join(' ').toStdString();
-    EXPECT_GT(beleg, nummer) << gesichert.join(' ').toStdString();
+    EXPECT_GE(beleg, 0) << gesichert.join(' ').toStdString();
+    EXPECT_GT(nummer, beleg) << gesichert.join(' ').toStdString();
 }
