@@ -31,6 +31,13 @@ QString ergebnis(const TAbrufMail& m) {
     case Art::FremderAbsender:
         return QStringLiteral("Absender nicht unter BekannteAbsender; Administratoren "
                               "benachrichtigt; gelöscht.");
+    case Art::ZuGross:
+        return QStringLiteral("%1 (%2 Bytes); bleibt im Postfach; Administratoren "
+                              "benachrichtigt.")
+            .arg(m.grund)
+            .arg(m.groesse);
+    case Art::Liegt:
+        return QStringLiteral("bleibt im Postfach (die Administratoren wissen davon).");
     case Art::NichtGespeichert:
         return QStringLiteral("Notiz konnte nicht gespeichert werden (%1); die Mail und alle "
                               "weiteren bleiben auf dem Server.")

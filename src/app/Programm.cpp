@@ -41,7 +41,8 @@ TProgramm::TProgramm(TStartumgebung u) : ablauf(std::move(u)) {}
 
 TProgramm::~TProgramm() {
     // The main window and the desktop go before the stores they use; the services that
-    // write into the main window go before it.
+    // write into the main window go before it; a mail pass still running ends at once.
+    postabrufHintergrund.reset();
     autotext.reset();
     wecker.reset();
     meldungen.reset();
@@ -156,13 +157,17 @@ bool TProgramm::Starten() {
     }
     if (notizen && !einstellungen->MailEmpfangen.Posteingangsserver.trimmed().isEmpty()) {
         postabruf = std::make_unique<TPostabrufMelder>();
+        postabrufHintergrund = std::make_unique<TPostabrufHintergrund>();
         haupt->onMailempfang = [this] {
-            if (!postabruf->Faellig())
+            // A pass still waiting for a slow server is not joined by a second one.
+            if (postabrufHintergrund->Laeuft() || !postabruf->Faellig())
                 return;
-            TPostabruf abruf(einstellungen->MailEmpfangen, {umgebung, anwender.get(), notizen.get(),
-                                                            anwender->AktuellerAnwender().Nummer});
-            for (const QString& zeile : postabruf->Melden(abruf.Abrufen()))
-                haupt->StatusZeile(zeile);
+            postabrufHintergrund->Starten(
+                einstellungen->MailEmpfangen, *umgebung, anwender->AktuellerAnwender().Nummer,
+                [this](const TAbrufbericht& bericht) {
+                    for (const QString& zeile : postabruf->Melden(bericht))
+                        haupt->StatusZeile(zeile);
+                });
         };
     }
     haupt->StartAbschliessen(ablauf.programmtitel, ablauf.mandant);

@@ -17,6 +17,7 @@ class THauptFormular;
 class TNotizen;
 class TMeldungen;
 class TPostabrufMelder;
+class TPostabrufHintergrund;
 class TVorlagen;
 class TAutotext;
 class TWeckerDienst;
@@ -45,6 +46,7 @@ public:
     std::unique_ptr<TWeckerDienst> wecker;
     // Set only when the tenant has a note mailbox ("Posteingangsserver").
     std::unique_ptr<TPostabrufMelder> postabruf;
+    std::unique_ptr<TPostabrufHintergrund> postabrufHintergrund;
     QString konverterpfad;
 
     // Services the modules use, set up by the start-up: a message line to a colleague

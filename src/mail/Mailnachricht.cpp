@@ -327,8 +327,11 @@ TVersandergebnis TMailnachricht::Senden() {
     CURL* h = curl_->h;
     curl_easy_reset(h);
     QByteArray zertifikate;
-    // The window waits for the server: 30 s to connect, 60 s of silence at most.
-    if (!SicherEinrichten(h, "smtp,smtps", konto_.CAFile, zertifikate, 30L, 60L))
+    // The window waits for the server: 30 s to connect, 60 s of silence at most, and two
+    // minutes plus a second for every 16 KB of the mail in all (a slow line still gets a
+    // large attachment out; a server that trickles does not hold the window for ever).
+    const long gesamt = 120L + static_cast<long>(mime.size() / 16384);
+    if (!SicherEinrichten(h, "smtp,smtps", konto_.CAFile, zertifikate, 30L, 60L, gesamt))
         return verbindungScheitern(
             QStringLiteral("Die Zertifikatsdatei \"%1\" (CAFile in mandant.ini) lässt sich "
                            "nicht lesen.")

@@ -24,7 +24,7 @@ bool zertifikateLesen(CURL* h, const QString& datei, QByteArray& buendel) {
 } // namespace
 
 bool SicherEinrichten(CURL* h, const char* protokolle, const QString& caDatei,
-                      QByteArray& zertifikate, long verbindenSek, long stilleSek) {
+                      QByteArray& zertifikate, long verbindenSek, long stilleSek, long gesamtSek) {
     if (!caDatei.isEmpty()) {
         if (!zertifikateLesen(h, caDatei, zertifikate))
             return false;
@@ -41,6 +41,7 @@ bool SicherEinrichten(CURL* h, const char* protokolle, const QString& caDatei,
     curl_easy_setopt(h, CURLOPT_CONNECTTIMEOUT, verbindenSek);
     curl_easy_setopt(h, CURLOPT_LOW_SPEED_LIMIT, 1L);
     curl_easy_setopt(h, CURLOPT_LOW_SPEED_TIME, stilleSek);
+    curl_easy_setopt(h, CURLOPT_TIMEOUT, gesamtSek);
     return true;
 }
 

@@ -11,11 +11,12 @@
 // Never in the clear: TLS is required (from the first byte, or by STARTTLS on a plain
 // port), the certificate and the host name are checked against the system's
 // certificates plus those of `caDatei` (may be empty), and a server that stops answering lets go
-// after `verbindenSek` to connect or `stilleSek` without data. `zertifikate` keeps the bundle for
-// the transfer's life (the library does not copy it). False when `caDatei` cannot be read; nothing
-// is set up then.
+// after `verbindenSek` to connect or `stilleSek` without data. A server that answers, but a few
+// bytes a second, would pass both checks for ever: no transfer lasts longer than `gesamtSek`.
+// `zertifikate` keeps the bundle for the transfer's life (the library does not copy it). False
+// when `caDatei` cannot be read; nothing is set up then.
 bool SicherEinrichten(CURL* h, const char* protokolle, const QString& caDatei,
-                      QByteArray& zertifikate, long verbindenSek, long stilleSek);
+                      QByteArray& zertifikate, long verbindenSek, long stilleSek, long gesamtSek);
 
 // Why the connection failed, in the user's words, for the failures of name, connection,
 // time-out, encryption, certificate and login; `ohneVerschluesselung` says what is not

@@ -4,6 +4,7 @@
 #include "hilfe/TestHilfe.h"
 #include "mail/Pop3Testserver.h"
 #include "mail/SmtpTestserver.h"
+#include "notes/Notizen.h"
 #include "shell/Anwender.h"
 #include "shell/IniDatei.h"
 
@@ -28,11 +29,32 @@ void einrichten(const TTestMandant& m, const TPostfachKonto& konto) {
     ini.Setzen(e, QStringLiteral("CAFile"), QStringLiteral("zertifikate/pop3.pem"));
     ASSERT_TRUE(ini.Speichern(Mandantpfad(m.wurzel.path()), true));
 
+    // AB is the administrator, who gets what cannot be delivered.
     TAnwender a(m.umgebung);
     a.Laden();
     for (const char* k : {"AB", "CD"})
         a.Neu()->Kuerzel.setzen(QString::fromLatin1(k));
+    a.Eintrag(0).Admin = 1;
     ASSERT_TRUE(a.AlleSpeichern());
+}
+
+std::unique_ptr<TPop3Testserver> serverStarten() {
+    try {
+        return std::make_unique<TPop3Testserver>();
+    } catch (const std::exception& e) {
+        ADD_FAILURE() << "POP3-Testserver: " << e.what();
+        return nullptr;
+    }
+}
+
+// The visible notes: addressee and text.
+QStringList notizen(const TTestMandant& m) {
+    TNotizen n(m.umgebung, [] { return TNotizAnsicht{0, true, false}; });
+    n.Laden();
+    QStringList l;
+    for (int i = 0; i < n.Anzahl(); ++i)
+        l << QStringLiteral("%1: %2").arg(n.Eintrag(i).HV).arg(n.Text(i));
+    return l;
 }
 
 QByteArray mail(const QByteArray& betreff, const QByteArray& text) {
@@ -44,12 +66,8 @@ QByteArray mail(const QByteArray& betreff, const QByteArray& text) {
 
 TEST(PostabrufAdmin, EinDurchgangMitDenEinstellungenDesMandanten) {
     TTestMandant m;
-    std::unique_ptr<TPop3Testserver> server;
-    try {
-        server = std::make_unique<TPop3Testserver>();
-    } catch (const std::exception& e) {
-        FAIL() << "POP3-Testserver: " << e.what();
-    }
+    const std::unique_ptr<TPop3Testserver> server = serverStarten();
+    ASSERT_TRUE(server);
     einrichten(m, server->konto());
     server->einlegen(QStringLiteral("werbung"), mail("Angebot", "kaufen"));
     server->einlegen(QStringLiteral("notiz"), mail("Notiz von ab fuer cd", "Bitte zurückrufen"));
@@ -88,4 +106,28 @@ TEST(PostabrufAdmin, EinDurchgangMitDenEinstellungenDesMandanten) {
     EXPECT_FALSE((aus + fehler).contains(falsch.Passwort));
     EXPECT_EQ(TPop3Testserver::PasswortGefunden(aus + fehler), QString());
     EXPECT_EQ(server->mails(), QStringList{"spaeter"});
+}
+
+// Killed while it delivers (its notes written, not yet shown; shown, not yet remembered
+// as done): the next pass neither loses the note nor delivers it twice.
+TEST(PostabrufAdmin, AbsturzBeimZustellenDoppeltNichts) {
+    const std::unique_ptr<TPop3Testserver> server = serverStarten();
+    ASSERT_TRUE(server);
+    for (const char* schritt : {"postabruf-vermerkt", "postabruf-notiz"}) {
+        SCOPED_TRACE(schritt);
+        TTestMandant m;
+        einrichten(m, server->konto());
+        server->einlegen(QStringLiteral("notiz"), mail("Notiz von ab fuer cd", "nur einmal"));
+        QString aus, fehler;
+        EXPECT_LT(AdminStarten({"postabruf", m.daten}, &aus, &fehler,
+                               {QStringLiteral("TAVRION_ABBRUCH_BEI=") + QLatin1String(schritt)}),
+                  0)
+            << aus.toStdString() << fehler.toStdString();
+        EXPECT_EQ(server->mails(), QStringList{"notiz"});
+
+        ASSERT_EQ(AdminStarten({"postabruf", m.daten}, &aus, &fehler), 0) << fehler.toStdString();
+        EXPECT_EQ(server->mails(), QStringList());
+        EXPECT_EQ(notizen(m),
+                  QStringList{"2: Von: anna@example.org, angeblich von ab\r\nnur einmal"});
+    }
 }
