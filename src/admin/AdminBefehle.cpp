@@ -189,8 +189,8 @@ private:
             if (b.altformat &&
                 !Dateisystem::existiert(datei(b.art.dateiBasisname + QStringLiteral(".dat"))))
                 continue;
-            ergebnisse.push_back(
-                abgesichert(b.art.dateiBasisname, [&] { return b.pruefen(*umgebung_); }));
+            ergebnisse.push_back(abgesichert(b.art.dateiBasisname,
+                                             [&] { return BeschreibungPruefen(*umgebung_, b); }));
         }
         for (const TPruefergebnis& e : ergebnisse) {
             aufruf_.aus << e.name << ": " << e.zusammenfassung << Qt::endl;

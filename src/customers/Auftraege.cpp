@@ -1,5 +1,7 @@
 #include "Auftraege.h"
 
+#include "store/Datum.h"
+
 #include <algorithm>
 #include <string_view>
 
@@ -52,7 +54,7 @@ TAuftraege::TAuftraege(std::shared_ptr<const TStoreUmgebung> umgebung,
 }
 
 int TAuftraege::Vergleichen(const TAuftrag& a, const TAuftrag& b) const {
-    return a.Eingangsdatum < b.Eingangsdatum ? -1 : (a.Eingangsdatum > b.Eingangsdatum ? 1 : 0);
+    return Datum::Vergleichen(a.Eingangsdatum, b.Eingangsdatum);
 }
 
 QByteArray TAuftraege::Ansicht() {

@@ -83,7 +83,7 @@ TSendungen::TSendungen(std::shared_ptr<const TStoreUmgebung> umgebung,
 }
 
 int TSendungen::Vergleichen(const TSendung& a, const TSendung& b) const {
-    return a.Versanddatum < b.Versanddatum ? -1 : (a.Versanddatum > b.Versanddatum ? 1 : 0);
+    return Datum::Vergleichen(a.Versanddatum, b.Versanddatum);
 }
 
 QString TSendungen::Praefix(int art) const {

@@ -92,7 +92,7 @@ bool TTermine::Sichtbar(const TTermin& t) const {
 int TTermine::Vergleichen(const TTermin& a, const TTermin& b) const {
     switch (geladeneAnsicht_.sortierung) {
     case TTerminAnsicht::NachBeginn:
-        return a.Beginn < b.Beginn ? -1 : (a.Beginn > b.Beginn ? 1 : 0);
+        return Datum::Vergleichen(a.Beginn, b.Beginn);
     case TTerminAnsicht::NachBetreff: {
         const std::size_t la = std::min<std::size_t>(a.Betreff.laenge, 50);
         const std::size_t lb = std::min<std::size_t>(b.Betreff.laenge, 50);

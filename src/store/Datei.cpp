@@ -9,9 +9,11 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <mutex>
+#include <pwd.h>
 #include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -34,11 +36,50 @@ QString Dateisystem::keineDateiText(const QString& pfad) {
         .arg(pfad);
 }
 
-unsigned Dateisystem::privateRechte(const QString& ordner) {
+bool Dateisystem::keineBerechtigung(int fehler) {
+    return fehler == EACCES || fehler == EPERM;
+}
+
+namespace {
+
+// "rw-rw----", "rwxrws---": the rights as `ls -l` writes them.
+QString rechteText(mode_t m) {
+    const char zeichen[] = "rwxrwxrwx";
+    QString t;
+    for (int i = 0; i < 9; ++i)
+        t += (m & (0400u >> i)) != 0 ? QLatin1Char(zeichen[i]) : QLatin1Char('-');
+    const auto besonders = [&t, m](int stelle, mode_t bit, mode_t ausfuehren, char klein) {
+        if ((m & bit) != 0)
+            t[stelle] = QLatin1Char((m & ausfuehren) != 0 ? klein : static_cast<char>(klein - 32));
+    };
+    besonders(2, S_ISUID, S_IXUSR, 's');
+    besonders(5, S_ISGID, S_IXGRP, 's');
+    besonders(8, S_ISVTX, S_IXOTH, 't');
+    return t;
+}
+
+QString besitzerText(uid_t uid) {
+    std::vector<char> puffer(16384);
+    passwd eintrag{};
+    passwd* gefunden = nullptr;
+    if (::getpwuid_r(uid, &eintrag, puffer.data(), puffer.size(), &gefunden) == 0 && gefunden)
+        return QString::fromLocal8Bit(gefunden->pw_name);
+    return QString::number(uid);
+}
+
+} // namespace
+
+QString Dateisystem::keineBerechtigungText(const QString& pfad) {
+    QString wo = pfad;
     struct stat st {};
-    if (::stat(nativ(ordner).constData(), &st) == 0 && (st.st_mode & S_ISGID) != 0)
-        return TDatei::NeueDateiRechte;
-    return TDatei::PrivateDateiRechte;
+    while (::stat(nativ(wo).constData(), &st) != 0) {
+        const QString oben = QFileInfo(wo).absolutePath();
+        if (oben == wo || oben.isEmpty())
+            return QStringLiteral("Keine Berechtigung für %1").arg(pfad);
+        wo = oben;
+    }
+    return QStringLiteral("Keine Berechtigung für %1 (Besitzer %2, Rechte %3)")
+        .arg(wo, besitzerText(st.st_uid), rechteText(st.st_mode));
 }
 
 TDatei::TDatei(TDatei&& o) noexcept
@@ -176,6 +217,9 @@ TDatei wiederholt(const QString& pfad, std::chrono::milliseconds wartezeit, Vers
         if (d.keineDatei())
             throw StoreFehler(FehlerArt::Beschaedigt, Dateisystem::keineDateiText(pfad));
         if (Uhr::now() >= ende) {
+            if (Dateisystem::keineBerechtigung(d.fehler()))
+                throw StoreFehler(FehlerArt::NichtGefunden,
+                                  Dateisystem::keineBerechtigungText(pfad));
             const QString ordner = QFileInfo(pfad).absolutePath();
             throw StoreFehler(FehlerArt::NichtGefunden,
                               QStringLiteral("Die Datei \"%1\" lässt sich nicht öffnen (%2).\r\n"

@@ -99,10 +99,11 @@ class TDatei {
 public:
     enum class Modus { Lesen, LesenSchreiben, Anlegen /* read-write, create if missing */ };
     // What a file created by `Anlegen` may do: owner and group read and write, others
-    // nothing (rw-rw----), set as it stands, not narrowed by the umask.
+    // nothing (rw-rw----), set as it stands, not narrowed by the umask. Every file of the
+    // data directory alike: every workstation of the staff group opens every one of them
+    // (the time clock of a colleague too), so a file only its creator could open would
+    // lock the others out.
     static constexpr unsigned NeueDateiRechte = 0660;
-    // Files of personal data: their owner only (rw-------).
-    static constexpr unsigned PrivateDateiRechte = 0600;
 
     TDatei() = default;
     TDatei(TDatei&& o) noexcept;
@@ -118,8 +119,9 @@ public:
     // The same; a file that `Anlegen` creates gets `rechte` instead of NeueDateiRechte.
     static TDatei versuchen(const QString& pfad, Modus modus, unsigned rechte);
     // Opens, retrying for up to `wartezeit` (a file server that is briefly away, a
-    // file another program has just replaced). Throws NichtGefunden naming the file,
-    // and at once Beschaedigt for something that is not a regular file.
+    // file another program has just replaced). Throws NichtGefunden naming the file (for
+    // a missing permission Dateisystem::keineBerechtigungText), and at once Beschaedigt
+    // for something that is not a regular file.
     static TDatei oeffnen(const QString& pfad, Modus modus, std::chrono::milliseconds wartezeit);
     // Opens without creating and takes the lock (waiting up to `wartezeit`) before the
     // file is looked at, so that one look tells both whether it is a regular file and its
@@ -210,8 +212,12 @@ void atomarSchreiben(const QString& pfad, const QByteArray& inhalt);
 QString systemFehler(int fehler);
 // The message for a path that names a folder, pipe or device instead of a file.
 QString keineDateiText(const QString& pfad);
-// The permissions for a new file of personal data in `ordner`: owner only, unless the
-// folder is set-group-ID, the sign that the staff share it through its group and every
-// workstation must open its files (then NeueDateiRechte).
-unsigned privateRechte(const QString& ordner);
+// Whether an open failed for want of permission (EACCES, EPERM) rather than for a
+// missing or busy file.
+bool keineBerechtigung(int fehler);
+// The message for a file this account may not open: "Keine Berechtigung für <file>
+// (Besitzer <name>, Rechte rw-rw----)", owner and rights as the file has them now. When
+// the file itself cannot be looked at, the nearest folder above it that can be is named
+// with its owner and rights: that is where the permission is missing.
+QString keineBerechtigungText(const QString& pfad);
 } // namespace Dateisystem

@@ -60,6 +60,14 @@ QDateTime Datum::zuZeitpunkt(double tage) {
     return QDateTime(Basis.addDays(tag), QTime::fromMSecsSinceStartOfDay(static_cast<int>(ms)));
 }
 
+int Datum::Vergleichen(double a, double b) {
+    const bool aKaputt = std::isnan(a);
+    const bool bKaputt = std::isnan(b);
+    if (aKaputt || bKaputt)
+        return aKaputt == bKaputt ? 0 : (aKaputt ? 1 : -1);
+    return a < b ? -1 : (a > b ? 1 : 0);
+}
+
 namespace {
 
 void zweistellig(int z, char* p) {

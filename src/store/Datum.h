@@ -20,6 +20,10 @@ QTime ZeitAusText(const QString& text);
 // Local time; invalid for 0, and for a wall-clock time in the hour the switch to summer
 // time skips (its toMSecsSinceEpoch is still the moment an hour later).
 QDateTime zuZeitpunkt(double tage);
+// Orders two stored dates for a sort: earlier first, and a damaged date (not a number,
+// whatever its bytes) after every other and equal to any other damaged one. Plain `<`
+// on such a date answers false both ways, and a sort that trusts it runs off its range.
+int Vergleichen(double a, double b);
 
 // A list's date column, "dd.mm.yy"; empty for an invalid date. Written digit by digit:
 // a list of 100,000 rows asks for it 100,000 times.

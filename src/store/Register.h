@@ -85,9 +85,6 @@ struct TRegisterArt {
     bool fremdeBehalten = false;
     // When the memo file cannot be used; empty: `fehlertext`.
     QString memofehlertext = {};
-    // Personal data: new files are readable by their owner only where the data
-    // directory allows it (Dateisystem::privateRechte).
-    bool privat = false;
     // Records whose loss the law does not allow (documents, their numbers): `Speichern`,
     // `Neu`, `NeuMitTexten` and the text append flush the file they wrote to the disk
     // (TDatei::sichern) before they report success. Costs a disk flush per write.
@@ -561,7 +558,11 @@ private:
         QString ersteFalsche;
     };
 
-    // The quicksort of `Sortieren`, over the places in `r`.
+    // The quicksort of `Sortieren`, over the places in `r`. The inner loops stop at the
+    // ends of the range: with an order that holds, the pivot stops them before that, but
+    // a register's `Vergleichen` that answers "after" both ways (a damaged record) must
+    // never make the sort read or swap outside its range. Each pass still moves `i` up and
+    // `j` down, so the sort ends whatever the comparison answers.
     void PlaetzeSortieren(std::vector<std::uint32_t>& r, int von, int bis) const {
         const auto e = [&](int k) -> const Item& { return eintraege_[r[Idx(k)]]; };
         for (;;) {
@@ -569,9 +570,9 @@ private:
             int j = bis;
             int p = (von + bis) / 2;
             do {
-                while (Vergleichen(e(i), e(p)) < 0)
+                while (i < bis && Vergleichen(e(i), e(p)) < 0)
                     ++i;
-                while (Vergleichen(e(j), e(p)) > 0)
+                while (j > von && Vergleichen(e(j), e(p)) > 0)
                     --j;
                 if (i <= j) {
                     std::swap(r[Idx(i)], r[Idx(j)]);
@@ -713,10 +714,7 @@ private:
     }
 
     void Anlegen(const QString& pfad) {
-        const unsigned rechte = art_.privat
-                                    ? Dateisystem::privateRechte(umgebung().datenverzeichnis)
-                                    : TDatei::NeueDateiRechte;
-        Fehlschlag(TDatei::versuchen(pfad, TDatei::Modus::Anlegen, rechte));
+        Fehlschlag(TDatei::versuchen(pfad, TDatei::Modus::Anlegen));
     }
     void Pruefen(const QString& pfad, const QString& fehlertext = {}) {
         Fehlschlag(TDatei::versuchen(pfad, TDatei::Modus::LesenSchreiben), fehlertext);
@@ -724,6 +722,11 @@ private:
     void Fehlschlag(const TDatei& d, const QString& fehlertext = {}) const {
         if (d.keineDatei())
             throw StoreFehler(FehlerArt::Beschaedigt, Dateisystem::keineDateiText(d.pfad()));
+        // "nicht gefunden oder gesperrt" would send the user looking for a lost file;
+        // a missing permission is said as such, with the owner and rights to mend.
+        if (!d.offen() && Dateisystem::keineBerechtigung(d.fehler()))
+            throw StoreFehler(FehlerArt::NichtGefunden,
+                              Dateisystem::keineBerechtigungText(d.pfad()));
         if (!d.offen())
             throw StoreFehler(FehlerArt::NichtGefunden,
                               fehlertext.isEmpty() ? art_.fehlertext : fehlertext);

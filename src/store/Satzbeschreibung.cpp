@@ -3,6 +3,7 @@
 #include "Datum.h"
 
 #include <QDateTime>
+#include <cmath>
 
 namespace Json {
 
@@ -81,4 +82,40 @@ QString RegisterAusgeben(const TStoreUmgebung& u, const TRegisterBeschreibung& b
             .arg(basis)
             .arg(rest);
     return {};
+}
+
+TPruefergebnis BeschreibungPruefen(const TStoreUmgebung& u, const TRegisterBeschreibung& b) {
+    TPruefergebnis e = b.pruefen(u);
+    std::vector<const TSatzfeld*> daten;
+    for (const TSatzfeld& f : b.felder)
+        if (f.datum >= 0 && f.datum + qsizetype{sizeof(double)} <= b.satzgroesse)
+            daten.push_back(&f);
+    const QString dat =
+        Dateisystem::finden(u.datenverzeichnis, b.art.dateiBasisname + QStringLiteral(".dat"));
+    if (daten.empty() || b.satzgroesse <= 0 || !Dateisystem::existiert(dat))
+        return e;
+    TDatei d = TDatei::oeffnen(dat, TDatei::Modus::Lesen, u.wartezeit);
+    d.sperren(TSperrbereich::Alle(), false, u.wartezeit);
+    const QByteArray alle = d.lesen(0, d.groesse());
+    int ungueltig = 0;
+    QString erster;
+    for (qsizetype i = 0; i < alle.size() / b.satzgroesse; ++i) {
+        for (const TSatzfeld* f : daten) {
+            double wert = 0;
+            std::memcpy(&wert, alle.constData() + i * b.satzgroesse + f->datum, sizeof wert);
+            if (std::isfinite(wert))
+                continue;
+            if (ungueltig++ == 0)
+                erster = QStringLiteral("Satz %1, Feld %2").arg(i + 1).arg(f->name);
+            break;
+        }
+    }
+    if (ungueltig == 0)
+        return e;
+    const QString befund =
+        QStringLiteral("%1 Sätze mit ungültigem Datum (%2)").arg(ungueltig).arg(erster);
+    e.zusammenfassung = e.ok ? QStringLiteral("FEHLER: ") + befund
+                             : e.zusammenfassung + QStringLiteral("; ") + befund;
+    e.ok = false;
+    return e;
 }

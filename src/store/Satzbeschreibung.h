@@ -24,6 +24,9 @@
 struct TSatzfeld {
     QString name;
     std::function<QString(const char* satz, const QByteArray& texte)> wert;
+    // A date (Zeitpunkt): where its double lies in the record, so that the check can name
+    // a record whose date is no number at all; -1 for every other field.
+    qsizetype datum = -1;
 };
 
 struct TRegisterBeschreibung {
@@ -76,7 +79,11 @@ public:
         return Eigen(name, [feld](const S& s) { return Json::text((s.*feld).text()); });
     }
     TFelder& Zeitpunkt(const char* name, double S::*feld) {
-        return Eigen(name, [feld](const S& s) { return Json::zeitpunkt(s.*feld); });
+        Eigen(name, [feld](const S& s) { return Json::zeitpunkt(s.*feld); });
+        const S muster{};
+        felder_.back().datum =
+            reinterpret_cast<const char*>(&(muster.*feld)) - reinterpret_cast<const char*>(&muster);
+        return *this;
     }
     // A list of numbers; with `ende`, the list stops before the first value equal to it.
     template <class T, std::size_t N>
@@ -119,6 +126,12 @@ private:
     }
     std::vector<TSatzfeld> felder_;
 };
+
+// The register's check (`pruefen`), and then whether every date of every record is a
+// number at all: a damaged date (not a number, infinite) breaks the order of a sorted list
+// and every sum of days, so it is named like the other damage, "N Sätze mit ungültigem
+// Datum (Satz 3, Feld Anfangsdatum)". The dates are the Zeitpunkt fields of `felder`.
+TPruefergebnis BeschreibungPruefen(const TStoreUmgebung& u, const TRegisterBeschreibung& b);
 
 // Writes every record of the register as one line of JSON to `aus`, reading under a
 // shared lock so that no half-written record is seen. Returns an empty text when all

@@ -17,6 +17,8 @@ namespace {
         throw StoreFehler(FehlerArt::Beschaedigt,
                           QStringLiteral("DZ-Datei nicht gefunden oder gesperrt!\r\n") +
                               Dateisystem::keineDateiText(d.pfad()));
+    if (Dateisystem::keineBerechtigung(d.fehler()))
+        throw StoreFehler(FehlerArt::NichtGefunden, Dateisystem::keineBerechtigungText(d.pfad()));
     throw StoreFehler(FehlerArt::NichtGefunden,
                       QStringLiteral("DZ-Datei nicht gefunden oder gesperrt!\r\n\"%1\": %2")
                           .arg(d.pfad(), Dateisystem::systemFehler(d.fehler())));

@@ -48,10 +48,8 @@ void TZeitEintrag::Assign(const TZeitEintrag& quelle) {
 }
 
 TRegisterArt TZeitGrunddaten::Beschreibung() {
-    TRegisterArt art{QStringLiteral("Arbeitszeiten_g_001"), -1,
-                     QStringLiteral("Zeit-Datei nicht gefunden oder gesperrt!"), QString(), false};
-    art.privat = true;
-    return art;
+    return {QStringLiteral("Arbeitszeiten_g_001"), -1,
+            QStringLiteral("Zeit-Datei nicht gefunden oder gesperrt!"), QString(), false};
 }
 
 TZeitGrunddaten::TZeitGrunddaten(std::shared_ptr<const TStoreUmgebung> umgebung,
@@ -94,10 +92,8 @@ TStatus TZeitGrunddaten::Festlegen(int jahr, int mitarbeiter, const TWerte& wert
 }
 
 TRegisterArt TZeitEintraege::Beschreibung() {
-    TRegisterArt art{QStringLiteral("Arbeitszeiten_001"), -1,
-                     QStringLiteral("Zeit-Datei nicht gefunden oder gesperrt!"), QString(), true};
-    art.privat = true;
-    return art;
+    return {QStringLiteral("Arbeitszeiten_001"), -1,
+            QStringLiteral("Zeit-Datei nicht gefunden oder gesperrt!"), QString(), true};
 }
 
 TZeitEintraege::TZeitEintraege(std::shared_ptr<const TStoreUmgebung> umgebung,
@@ -108,10 +104,9 @@ TZeitEintraege::TZeitEintraege(std::shared_ptr<const TStoreUmgebung> umgebung,
 }
 
 int TZeitEintraege::Vergleichen(const TZeitEintrag& a, const TZeitEintrag& b) const {
-    const double ta = std::trunc(a.Anfangsdatum);
-    const double tb = std::trunc(b.Anfangsdatum);
-    if (ta != tb)
-        return ta < tb ? -1 : 1;
+    if (const int c = Datum::Vergleichen(std::trunc(a.Anfangsdatum), std::trunc(b.Anfangsdatum));
+        c != 0)
+        return c;
     if (!name_ || a.Mitarbeiter == b.Mitarbeiter)
         return 0;
     const auto buchstabe = [this](int mitarbeiter) -> int {

@@ -6,11 +6,16 @@
 
 #include "AdminAufruf.h"
 #include "admin/AdminBefehle.h"
+#include "customers/Auftraege.h"
+#include "customers/Sendungen.h"
 #include "hilfe/TestHilfe.h"
 #include "notes/Notizen.h"
+#include "notes/Termine.h"
+#include "register/Registertabelle.h"
 #include "shell/Anwender.h"
 #include "store/Anwesenheit.h"
 #include "store/Reorganisation.h"
+#include "worktime/Zeiten.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -18,9 +23,13 @@
 #include <QJsonDocument>
 #include <QMap>
 #include <QProcess>
+#include <array>
+#include <cstddef>
 #include <cstring>
 #include <functional>
 #include <gtest/gtest.h>
+#include <limits>
+#include <map>
 #include <optional>
 #include <sys/stat.h>
 
@@ -209,6 +218,144 @@ TEST(Schaden, BeschaedigteDateienWerdenGemeldetUndNichtVeraendert) {
         EXPECT_LT(uhr.elapsed(), 3000) << "blockiert";
         EXPECT_EQ(abbild(m), vorher);
     }
+}
+
+// A date that is no number at all (NaN, eight 0xFF bytes, infinite) in record 2 of any
+// register with dates: `pruefen` names the record, `ausgeben` writes valid JSON, the stores
+// that sort by a date load and put it last, and the time clock of a colleague goes on.
+TEST(Schaden, UngueltigesDatumInJedemRegister) {
+    const auto bytes = [](double d) {
+        std::array<char, 8> b{};
+        std::memcpy(b.data(), &d, sizeof d);
+        return b;
+    };
+    const std::pair<const char*, std::array<char, 8>> schaeden[] = {
+        {"NaN", bytes(std::numeric_limits<double>::quiet_NaN())},
+        {"0xFF", {'\xff', '\xff', '\xff', '\xff', '\xff', '\xff', '\xff', '\xff'}},
+        {"unendlich", bytes(std::numeric_limits<double>::infinity())},
+    };
+    // The stores that sort by a date, loaded with every record visible: the numbers in
+    // list order.
+    using Laden = std::function<std::vector<int>(const TTestMandant&)>;
+    const auto nummern = [](const auto& store) {
+        std::vector<int> n;
+        for (int i = 0; i < store.Anzahl(); ++i)
+            n.push_back(store.Eintrag(i).Nummer);
+        return n;
+    };
+    const std::map<QString, Laden> sortiert = {
+        {"zeiten",
+         [&](const TTestMandant& m) {
+             TZeitEintraege z(m.umgebung, [] { return TZeitAnsicht{}; });
+             z.Laden();
+             return nummern(z);
+         }},
+        {"termine",
+         [&](const TTestMandant& m) {
+             TTermine t(m.umgebung, [] {
+                 TTerminAnsicht a;
+                 a.alleBenutzer = true;
+                 a.sortierung = TTerminAnsicht::NachBeginn;
+                 return a;
+             });
+             t.Laden();
+             return nummern(t);
+         }},
+        {"reparaturen",
+         [&](const TTestMandant& m) {
+             TAuftraege a(m.umgebung, [] { return TAuftragAnsicht{}; });
+             a.Laden();
+             return nummern(a);
+         }},
+        {"post",
+         [&](const TTestMandant& m) {
+             TSendungen s(m.umgebung, [] { return 0; });
+             s.Laden();
+             return nummern(s);
+         }},
+    };
+    const char* namen[] = {"zeiten",     "vorgaenge", "positionen", "artikel", "reparaturen",
+                           "rechnungen", "post",      "termine",    "notizen", "adressen"};
+    for (const auto& [schaden, roh] : schaeden) {
+        for (const char* name : namen) {
+            SCOPED_TRACE(std::string(schaden) + " in " + name);
+            const TRegistereintrag* r = RegisterNamens(QString::fromLatin1(name));
+            ASSERT_NE(r, nullptr);
+            const TRegisterBeschreibung& b = r->beschreibung;
+            std::vector<qsizetype> daten;
+            QString erstesDatum;
+            for (const TSatzfeld& f : b.felder) {
+                if (f.datum < 0)
+                    continue;
+                daten.push_back(f.datum);
+                if (erstesDatum.isEmpty())
+                    erstesDatum = f.name;
+            }
+            ASSERT_FALSE(daten.empty());
+
+            TTestMandant m;
+            gesundAnlegen(m);
+            // Three records, their dates falling, record 2 damaged. Nummer stands behind the
+            // two flag bytes and two bytes of filler, except in the appointments.
+            const std::size_t nummerBei =
+                QLatin1String(name) == QLatin1String("termine") ? offsetof(TerminSatz, Nummer) : 4;
+            QByteArray dat(3 * b.satzgroesse, '\0');
+            for (int i = 0; i < 3; ++i) {
+                char* satz = dat.data() + i * b.satzgroesse;
+                const std::int32_t nummer = i + 1;
+                std::memcpy(satz + nummerBei, &nummer, sizeof nummer);
+                const double tag = 46000.0 - i;
+                for (const qsizetype d : daten) {
+                    if (i == 1)
+                        std::memcpy(satz + d, roh.data(), roh.size());
+                    else
+                        std::memcpy(satz + d, &tag, sizeof tag);
+                }
+            }
+            m.schreiben(b.art.dateiBasisname + ".dat", dat);
+            if (b.mitTexten)
+                m.schreiben(b.art.dateiBasisname + ".txm", "");
+
+            const Ergebnis p = admin({"pruefen", m.daten});
+            EXPECT_EQ(p.code, 1);
+            QString zeile;
+            for (const QString& z : p.aus.split('\n'))
+                if (z.startsWith(b.art.dateiBasisname + ": "))
+                    zeile = z;
+            EXPECT_TRUE(
+                zeile.contains("FEHLER: ") &&
+                zeile.contains(QStringLiteral("1 Sätze mit ungültigem Datum (Satz 2, Feld %1)")
+                                   .arg(erstesDatum)))
+                << p.aus.toStdString();
+
+            const Ergebnis a = admin({"ausgeben", m.daten, name});
+            EXPECT_EQ(a.code, 0) << a.fehler.toStdString();
+            const QStringList zeilen = a.aus.split('\n', Qt::SkipEmptyParts);
+            EXPECT_EQ(zeilen.size(), 3);
+            EXPECT_TRUE(a.aus.startsWith("{\"Nummer\":1,")) << a.aus.toStdString();
+            for (const QString& z : zeilen) {
+                QJsonParseError fehler{};
+                QJsonDocument::fromJson(z.toUtf8(), &fehler);
+                EXPECT_EQ(fehler.error, QJsonParseError::NoError) << z.toStdString();
+            }
+
+            if (const auto it = sortiert.find(QString::fromLatin1(name)); it != sortiert.end()) {
+                EXPECT_EQ(it->second(m), (std::vector<int>{3, 1, 2}));
+            }
+            if (QLatin1String(name) == QLatin1String("zeiten")) {
+                TZeitGrunddaten g(m.umgebung);
+                ASSERT_TRUE(g.Festlegen(QDate::currentDate().year(), 1, {}));
+                const Ergebnis e = admin({"stempeln", m.daten, "--anwender", "1"});
+                EXPECT_EQ(e.code, 0) << e.fehler.toStdString();
+                EXPECT_TRUE(e.aus.startsWith("Eintrag für den Arbeitsbeginn um "))
+                    << e.aus.toStdString();
+            }
+        }
+    }
+    // A healthy register says nothing of dates.
+    TTestMandant m;
+    gesundAnlegen(m);
+    EXPECT_FALSE(admin({"pruefen", m.daten}).aus.contains("ungültigem Datum"));
 }
 
 // The torn record file is repaired by reorganising: the damaged file is kept in the

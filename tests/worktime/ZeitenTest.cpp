@@ -10,7 +10,10 @@
 #include <QFileInfo>
 #include <cstring>
 #include <gtest/gtest.h>
+#include <pwd.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -176,28 +179,108 @@ TEST(Zeiten, JahrUndReihenfolge) {
     EXPECT_EQ(z.ArbeitstagSuchen(4, QDate(2026, 1, 1)), -1); // vacation, not a work day
 }
 
-TEST(Zeiten, DateienNurFuerDenBesitzer) {
+// The time clock of every colleague opens the files the first one created: in a folder of
+// the staff group without set-group-ID too, and whatever the creator's umask.
+TEST(Zeiten, DateienGehoerenDerGruppe) {
     TTestMandant m;
+    ASSERT_EQ(::chmod(QFile::encodeName(m.daten).constData(), 0770), 0);
+    const mode_t alt = ::umask(077);
     {
         TZeitEintraege z(m.umgebung, {});
         TZeitGrunddaten g(m.umgebung);
+        ASSERT_TRUE(g.Festlegen(2026, 1, {}));
     }
+    ::umask(alt);
+    const QStringList dateien = QDir(m.daten).entryList(QDir::Files);
     for (const char* name :
-         {"Arbeitszeiten_001.dat", "Arbeitszeiten_001.txm", "Arbeitszeiten_g_001.dat"}) {
+         {"Arbeitszeiten_001.dat", "Arbeitszeiten_001.txm", "Arbeitszeiten_g_001.dat"})
+        EXPECT_TRUE(dateien.contains(QString::fromLatin1(name))) << name;
+    for (const QString& name : dateien) {
         struct stat st {};
-        ASSERT_EQ(::stat(m.pfad(QString::fromLatin1(name)).toLocal8Bit().constData(), &st), 0);
-        EXPECT_EQ(st.st_mode & 0777, 0600u) << name;
+        ASSERT_EQ(::stat(QFile::encodeName(m.pfad(name)).constData(), &st), 0);
+        EXPECT_EQ(st.st_mode & 07777, 0660u) << name.toStdString();
     }
-    // A folder the staff share through its group: every workstation must open the files.
-    TTestMandant geteilt;
-    ASSERT_EQ(::chmod(geteilt.daten.toLocal8Bit().constData(), 02770), 0);
-    TZeitEintraege z(geteilt.umgebung, {});
-    struct stat st {};
-    ASSERT_EQ(
-        ::stat(geteilt.pfad(QStringLiteral("Arbeitszeiten_001.dat")).toLocal8Bit().constData(),
-               &st),
-        0);
-    EXPECT_EQ(st.st_mode & 0777, 0660u);
+}
+
+namespace {
+
+// What the time-entry store says when it meets a file this account may not open: as
+// another account (nobody) when this one is root, whom no file permission stops.
+QString fremdOeffnen(const TTestMandant& m) {
+    const auto oeffnen = [&m]() -> QString {
+        try {
+            TZeitEintraege z(m.umgebung, {});
+            z.Laden();
+        } catch (const StoreFehler& f) {
+            return f.text();
+        }
+        return {};
+    };
+    if (::geteuid() != 0)
+        return oeffnen();
+    int rohr[2];
+    if (::pipe(rohr) != 0)
+        return QStringLiteral("pipe");
+    const pid_t kind = ::fork();
+    if (kind == 0) {
+        ::close(rohr[0]);
+        int rc = 1;
+        if (::setgid(65534) == 0 && ::setuid(65534) == 0) {
+            const QByteArray text = oeffnen().toUtf8();
+            rc = ::write(rohr[1], text.constData(), static_cast<size_t>(text.size())) == text.size()
+                     ? 0
+                     : 1;
+        }
+        ::_exit(rc);
+    }
+    ::close(rohr[1]);
+    QByteArray text;
+    char puffer[512];
+    for (ssize_t n; (n = ::read(rohr[0], puffer, sizeof puffer)) > 0;)
+        text.append(puffer, n);
+    ::close(rohr[0]);
+    int status = 0;
+    ::waitpid(kind, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    return QString::fromUtf8(text);
+}
+
+QString besitzer() {
+    const passwd* p = ::getpwuid(::geteuid());
+    return p ? QString::fromLocal8Bit(p->pw_name) : QString::number(::geteuid());
+}
+
+} // namespace
+
+// A file this account may not open is named with its owner and rights, not reported as
+// missing or locked.
+TEST(Zeiten, FehlendeBerechtigungWirdGenannt) {
+    TTestMandant m;
+    { TZeitEintraege z(m.umgebung, {}); }
+    // The other account must reach the folder and every other file; only one is closed to it.
+    for (const QString& ordner : {m.wurzel.path(), m.daten})
+        ASSERT_EQ(::chmod(QFile::encodeName(ordner).constData(), 0777), 0);
+    for (const QString& name : QDir(m.daten).entryList(QDir::Files))
+        ASSERT_EQ(::chmod(QFile::encodeName(m.pfad(name)).constData(), 0666), 0);
+    const QString dat = m.pfad(QStringLiteral("Arbeitszeiten_001.dat"));
+    const bool root = ::geteuid() == 0;
+    ASSERT_EQ(::chmod(QFile::encodeName(dat).constData(), root ? 0640 : 0), 0);
+    EXPECT_EQ(fremdOeffnen(m),
+              QStringLiteral("Keine Berechtigung für %1 (Besitzer %2, Rechte %3)")
+                  .arg(dat, besitzer(),
+                       root ? QStringLiteral("rw-r-----") : QStringLiteral("---------")));
+    ASSERT_EQ(::chmod(QFile::encodeName(dat).constData(), 0660), 0);
+
+    // A folder in which no file may be created: the folder is named.
+    TTestMandant leer;
+    for (const QString& ordner : {leer.wurzel.path(), leer.daten})
+        ASSERT_EQ(::chmod(QFile::encodeName(ordner).constData(), root ? 0755 : 0555), 0);
+    const QString daten = QDir::cleanPath(leer.daten);
+    EXPECT_EQ(fremdOeffnen(leer),
+              QStringLiteral("Keine Berechtigung für %1 (Besitzer %2, Rechte %3)")
+                  .arg(daten, besitzer(),
+                       root ? QStringLiteral("rwxr-xr-x") : QStringLiteral("r-xr-xr-x")));
+    ASSERT_EQ(::chmod(QFile::encodeName(leer.daten).constData(), 0755), 0);
 }
 
 TEST(Zeiten, GerundetAufViertelstunden) {
