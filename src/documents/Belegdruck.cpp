@@ -149,6 +149,13 @@ void polstern(QTextTable* t) {
 TDokument Aufbauen(const TBelegdaten& d, const TBriefbogen& b) {
     using namespace Belegtexte;
     TDokument ergebnis;
+    // A letter whose totals could not be computed would show 0,00 € as the amount due:
+    // the message names the line instead, and nothing is printed.
+    if (!d.summen.ok()) {
+        ergebnis.fehler = QStringLiteral("Der Vorgang %1 lässt sich nicht drucken: %2")
+                              .arg(d.vorgang.Vorgangsnummer.text(), d.summen.fehler);
+        return ergebnis;
+    }
     QImage logo;
     if (!b.logoPfad.isEmpty()) {
         QImageReader leser(b.logoPfad);

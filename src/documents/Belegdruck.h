@@ -23,6 +23,8 @@ struct TDokument {
 };
 
 // The letter as a text document (for a preview window or the plain-text view of it).
+// Refused, with the message that names the line, when the document's totals could not be
+// computed (TBelegdaten::summen); so are the print and the PDF below, which build on it.
 TDokument Aufbauen(const TBelegdaten& d, const TBriefbogen& b);
 
 // Lays the letter out on `geraet` (a QPdfWriter, or a QPrinter the print window set up)

@@ -404,3 +404,25 @@ TEST_F(Belegbrief, AlteRechnungZeigtIhreGespeichertenBetraege) {
         EXPECT_EQ(m.lesen(dateien[static_cast<qsizetype>(i)]), vorher[i])
             << dateien[static_cast<qsizetype>(i)].toStdString();
 }
+
+// A line whose amount leaves the range of the record (quantity 2^31-1) gives no totals:
+// no letter, no PDF, no file left behind, and the message names the line.
+TEST_F(Belegbrief, UnberechenbareBetraegeWerdenNichtGedruckt) {
+    const TBelegdaten d = Beispiel::Beleg(
+        TVorgangsart::Rechnung, {{1, 1999, 19, "Sprechende Uhr"}, {2147483647, 500, 19, "Lupe"}});
+    ASSERT_FALSE(d.summen.ok());
+    const QString erwartet = QStringLiteral(
+        "Der Vorgang RE-2015-007 lässt sich nicht drucken: Position 2: 2147483647 × 5,00 "
+        "(10.737.418.235,00 €) ist zu groß");
+    const Belegdruck::TDokument brief = Belegdruck::Aufbauen(d, Beispiel::Briefbogen());
+    EXPECT_EQ(brief.dokument, nullptr);
+    EXPECT_TRUE(brief.fehler.startsWith(erwartet)) << brief.fehler.toStdString();
+    QString fehler;
+    EXPECT_TRUE(Belegdruck::Pdf(d, Beispiel::Briefbogen(), &fehler).isEmpty());
+    EXPECT_TRUE(fehler.startsWith(erwartet)) << fehler.toStdString();
+    const Belegdruck::TErgebnis e =
+        BelegPdfSchreiben(d, Beispiel::Briefbogen(), dir.filePath(QStringLiteral("beleg.pdf")));
+    EXPECT_FALSE(e.ok());
+    EXPECT_TRUE(e.fehler.startsWith(erwartet)) << e.fehler.toStdString();
+    EXPECT_TRUE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).isEmpty());
+}
