@@ -30,7 +30,8 @@ int TerminAnlegen(const QStringList& argumente, const std::shared_ptr<TStoreUmge
                   const QString& verzeichnis, TAdminAufruf& aufruf);
 
 // tavrion-admin adressen-import DIR DATEI: every line of DATEI that fits becomes an
-// address. Exit code 4 when lines were skipped (they are named).
+// address. Exit code 4 when lines were skipped (they are named), 1 when the file is no
+// text or a write failed (the message says how far it came; run it again to finish).
 int AdressenImportieren(const QStringList& argumente,
                         const std::shared_ptr<TStoreUmgebung>& umgebung, const QString& verzeichnis,
                         TAdminAufruf& aufruf);

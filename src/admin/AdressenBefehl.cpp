@@ -18,10 +18,15 @@ int AdressenImportieren(const QStringList& argumente,
                       << Qt::endl;
         return 1;
     }
-    const QByteArray inhalt = f.readAll();
     auto anwesend = TAnwesenheit::anmelden(verzeichnis);
     TAdressen adressen(umgebung, [] { return true; });
-    const Adressimport::TErgebnis e = Adressimport::Importieren(adressen, inhalt, 0);
+    const Adressimport::TErgebnis e = Adressimport::Importieren(adressen, f, 0);
+    if (!e.ok()) {
+        aufruf.fehler << QString(Adressimport::Meldung(e))
+                             .replace(QStringLiteral("\r\n"), QStringLiteral("\n"))
+                      << Qt::endl;
+        return 1;
+    }
     aufruf.aus << Adressimport::Meldung(e) << Qt::endl;
-    return e.uebersprungen.isEmpty() ? 0 : 4;
+    return e.uebersprungenZahl == 0 ? 0 : 4;
 }

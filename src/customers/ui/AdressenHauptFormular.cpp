@@ -269,17 +269,24 @@ void TAdressenHauptFormular::Importieren() {
             QStringLiteral("Die Datei %1 lässt sich nicht lesen: %2").arg(pfad, f.errorString()));
         return;
     }
-    const QByteArray inhalt = f.readAll();
-    const Adressimport::TErgebnis vorschau = Adressimport::Vorschau(inhalt);
+    const Adressimport::TErgebnis vorschau = Adressimport::Vorschau(adressen_, f);
+    if (!vorschau.ok()) {
+        Fehler(Adressimport::Meldung(vorschau));
+        return;
+    }
     if (Frage(QStringLiteral("Die Datei enthält %1 Zeilen; %2 davon werden als Adressen "
                              "übernommen.\r\nJetzt importieren?")
-                  .arg(vorschau.importiert + vorschau.uebersprungen.size())
+                  .arg(vorschau.zeilen)
                   .arg(vorschau.importiert)) != mrJa)
         return;
+    f.seek(0);
     const Adressimport::TErgebnis e =
-        Adressimport::Importieren(adressen_, inhalt, anwender_.AktuellerAnwender().Nummer);
+        Adressimport::Importieren(adressen_, f, anwender_.AktuellerAnwender().Nummer);
     ListeAktualisieren();
-    Information(Adressimport::Meldung(e));
+    if (e.ok())
+        Information(Adressimport::Meldung(e));
+    else
+        Fehler(Adressimport::Meldung(e));
 }
 
 bool TAdressenHauptFormular::DarfSchliessen() {
