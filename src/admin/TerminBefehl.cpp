@@ -10,6 +10,7 @@
 #include "store/Windows1252.h"
 
 #include <QMap>
+#include <algorithm>
 
 using namespace Terminregeln;
 
@@ -69,10 +70,10 @@ int TerminAnlegen(const QStringList& argumente, const std::shared_ptr<TStoreUmge
     eingabe.erinnerung = erinnerung;
     TerminSatz probe{};
     if (const auto fehler = Uebernehmen(eingabe, probe)) {
-        const char* schalter[] = {"--beginn", "--beginn", "--ende", "--ende"};
+        const char* schalter[] = {"--beginn", "--beginn", "--ende", "--ende", "--betreff"};
         return scheitern(QStringLiteral("%1: \"%2\" erwartet %3.")
-                             .arg(QLatin1String(schalter[fehler->eingabe]), fehler->feld,
-                                  fehler->erwartet.trimmed()));
+                             .arg(QLatin1String(schalter[std::clamp(fehler->eingabe, 0, 4)]),
+                                  fehler->feld, fehler->erwartet.trimmed()));
     }
 
     auto anwesend = TAnwesenheit::anmelden(verzeichnis);

@@ -17,6 +17,15 @@ namespace {
 
 const QString GueltigesDatum = QStringLiteral("gültige Datumswerte");
 const QString GueltigeUhrzeit = QStringLiteral("gültige Uhrzeitwerte");
+const QString NichtVorDemBeginn = QStringLiteral(" nicht vor dem Beginn");
+
+// A line break, escape or bell in a subject would break every list line, message and
+// printout that shows it.
+bool steuerzeichen(const QString& text) {
+    return std::any_of(text.begin(), text.end(), [](QChar c) {
+        return c.unicode() < 0x20 || (c.unicode() >= 0x7F && c.unicode() < 0xA0);
+    });
+}
 
 constexpr qint64 Minute = 60 * 1000;
 
@@ -80,10 +89,20 @@ std::optional<TEingabefehler> Uebernehmen(const TEingabe& e, TerminSatz& ziel) {
         ende = QDateTime(endeDatum, QTime(23, 59));
     }
 
+    // An end before the begin: on an earlier day the end date is wrong, on the same day
+    // the end time.
+    if (ende.date() < beginn.date())
+        return TEingabefehler{QStringLiteral("Endet am"), GueltigesDatum + NichtVorDemBeginn, 2};
+    if (ende.date() == beginn.date() && ende.time() < beginn.time())
+        return TEingabefehler{QStringLiteral("Endet um"), GueltigeUhrzeit + NichtVorDemBeginn, 3};
+
     if (e.erinnerung && !(flags & TTerminZeit::BeginnZeit))
         return TEingabefehler{
             QStringLiteral("Beginnt um"),
             QStringLiteral(" - bei aktivierter Erinnerung - gültige Uhrzeitwerte"), 1};
+    if (steuerzeichen(e.betreff))
+        return TEingabefehler{QStringLiteral("Betreff"), QStringLiteral("Texte ohne Steuerzeichen"),
+                              4};
 
     t.Zeitflags = flags;
     t.Beginn = Datum::ausZeitpunkt(beginn);

@@ -28,8 +28,8 @@ struct TEingabe {
 };
 
 // A refused input: the field as the message names it, what it expects, and which of
-// the four date and time inputs it is (0 begin date, 1 begin time, 2 end date, 3 end
-// time) so the form can put the focus there.
+// the inputs it is (0 begin date, 1 begin time, 2 end date, 3 end time, 4 subject) so the
+// form can put the focus there.
 struct TEingabefehler {
     QString feld;
     QString erwartet;
@@ -41,7 +41,9 @@ std::optional<QTime> ZeitLesen(const QString& text);
 
 // Puts the input into the record: begin and end with their flags and defaults, the
 // subject, the reminder (at the begin) and active = 1. The first refused input comes
-// back and the record is left as it was.
+// back and the record is left as it was: a date or time that is none, an end before the
+// begin, a reminder without a begin time, a subject with control characters. The form
+// and tavrion-admin check with this alone.
 std::optional<TEingabefehler> Uebernehmen(const TEingabe& e, TerminSatz& t);
 
 // The moment a stored day count stands for, in milliseconds since 1970 (local time,

@@ -123,8 +123,8 @@ Terminregeln::TEingabe TTermineigenschaftenFormular::Eingabe() const {
 }
 
 QWidget* TTermineigenschaftenFormular::Eingabefeld(int eingabe) const {
-    QWidget* felder[] = {dcBeginnDatum, edBeginnUhrzeit, dcEndedatum, edEndeUhrzeit};
-    return felder[std::clamp(eingabe, 0, 3)];
+    QWidget* felder[] = {dcBeginnDatum, edBeginnUhrzeit, dcEndedatum, edEndeUhrzeit, edBetreff};
+    return felder[std::clamp(eingabe, 0, 4)];
 }
 
 bool TTermineigenschaftenFormular::EingabenPruefen() {
@@ -134,8 +134,8 @@ bool TTermineigenschaftenFormular::EingabenPruefen() {
     if (!fehler)
         return true;
     const QString eingaben[] = {dcBeginnDatum->currentText(), e.beginnZeit,
-                                dcEndedatum->currentText(), e.endeZeit};
-    Fehlermeldung(fehler->feld, eingaben[std::clamp(fehler->eingabe, 0, 3)], fehler->erwartet);
+                                dcEndedatum->currentText(), e.endeZeit, e.betreff};
+    Fehlermeldung(fehler->feld, eingaben[std::clamp(fehler->eingabe, 0, 4)], fehler->erwartet);
     Eingabefeld(fehler->eingabe)->setFocus(Qt::OtherFocusReason);
     return false;
 }
