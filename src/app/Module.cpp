@@ -16,6 +16,7 @@
 #include "notes/ui/TerminHauptFormular.h"
 #include "register/Registertabelle.h"
 #include "shell/Anwender.h"
+#include "shell/Arbeitsplatz.h"
 #include "shell/Festeinstellungen.h"
 #include "shell/ui/Anmeldung.h"
 #include "shell/ui/Meldungen.h"
@@ -72,11 +73,12 @@ TGrundformular* terminfenster(TProgramm& programm, THauptFormular& haupt) {
 TGrundformular* adressfenster(TProgramm& programm, THauptFormular& haupt) {
     TAdressenDienste dienste;
     dienste.importdatei = [](QWidget*) {
-        QString datei;
-        return DateiWaehlen(QStringLiteral("Adressen importieren"), datei,
-                            QStringLiteral("Adresslisten (*.asc *.txt);;Alle Dateien (*)"))
-                   ? datei
-                   : QString();
+        QString datei = Arbeitsplatz::Adressimportdatei();
+        if (!DateiWaehlen(QStringLiteral("Adressen importieren"), datei,
+                          QStringLiteral("Adresslisten (*.asc *.txt);;Alle Dateien (*)")))
+            return QString();
+        Arbeitsplatz::AdressimportdateiSetzen(datei);
+        return datei;
     };
     dienste.mailformular = [&programm, &haupt](const TAdresse& a) -> TGrundformular* {
         if (!programm.einstellungen)

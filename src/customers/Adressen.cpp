@@ -59,11 +59,6 @@ TAdressen::TAdressen(std::shared_ptr<const TStoreUmgebung> umgebung,
     Einrichten();
 }
 
-void TAdressen::Vorbelegen(TAdresse& e) const {
-    TRegister<TAdresse>::Vorbelegen(e);
-    e.Behinderung = 255;
-}
-
 int TAdressen::Vergleichen(const TAdresse& a, const TAdresse& b) const {
     const std::size_t la = std::min<std::size_t>(a.Suchbegriff.laenge, 50);
     const std::size_t lb = std::min<std::size_t>(b.Suchbegriff.laenge, 50);

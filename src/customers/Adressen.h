@@ -128,7 +128,6 @@ public:
     TAdressen(std::shared_ptr<const TStoreUmgebung> umgebung,
               std::function<bool()> ausgeblendeteZeigen, IStatusEmpfaenger* besitzer = nullptr);
 
-    void Vorbelegen(TAdresse& e) const override;
     int Vergleichen(const TAdresse& a, const TAdresse& b) const override;
 
     // The list's load: hidden addresses only when the user shows them.

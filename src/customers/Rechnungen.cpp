@@ -82,13 +82,26 @@ QString Faelligkeit(const RechnungSatz& r, const QDate& heute) {
     return QStringLiteral("in %1 Tagen, am %2").arg(Deutsch.toString(tage), datum);
 }
 
+namespace {
+
+// A damaged or foreign record may hold infinity, NaN or an absurd amount; it counts as
+// nothing rather than breaking the sum (a float beyond 1e11 € has no cents anyway).
+std::int64_t GerundeteCent(double betrag) {
+    const double cent = betrag * 100.0;
+    if (!std::isfinite(cent) || std::fabs(cent) > 1e13)
+        return 0;
+    return std::llround(cent);
+}
+
+} // namespace
+
 QString Betrag(double betrag) {
     // Integer arithmetic: formatting a floating-point number costs a printf per row.
-    return BetragAusCent(std::llround(betrag * 100.0));
+    return BetragAusCent(GerundeteCent(betrag));
 }
 
 std::int64_t Cent(float betrag) {
-    return std::llround(static_cast<double>(betrag) * 100.0);
+    return GerundeteCent(static_cast<double>(betrag));
 }
 
 QString BetragAusCent(std::int64_t cent) {

@@ -108,7 +108,8 @@ QString Faelligkeit(const RechnungSatz& r, const QDate& heute);
 // "€1234,50": the euro sign whatever the currency, no thousands separator; rounded to
 // whole cents as the total counts them, so the rows add up to the total row.
 QString Betrag(double betrag);
-// The amount in whole cents, as the total adds it up.
+// The amount in whole cents, as the total adds it up; 0 for a value that is no amount
+// (infinity, NaN, beyond 100 billion).
 std::int64_t Cent(float betrag);
 // "€1234,50" from cents, for the total row.
 QString BetragAusCent(std::int64_t cent);

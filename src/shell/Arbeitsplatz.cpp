@@ -1,5 +1,6 @@
 #include "Arbeitsplatz.h"
 
+#include "Systemhilfen.h"
 #include "store/Datei.h"
 
 #include <QDir>
@@ -31,6 +32,21 @@ QString Arbeitsplatz::Konverterpfad() {
 bool Arbeitsplatz::KonverterpfadSetzen(const QString& pfad) {
     QSettings s(QStringLiteral("Kestrel"), QStringLiteral("Tavrion"));
     s.setValue(QStringLiteral("RTFCName"), pfad);
+    s.sync();
+    return s.status() == QSettings::NoError;
+}
+
+QString Arbeitsplatz::Adressimportdatei() {
+    const QSettings s(QStringLiteral("Kestrel"), QStringLiteral("Tavrion"));
+    const QString pfad = s.value(QStringLiteral("Adressimportdatei")).toString();
+    return pfad.isEmpty() ? QDir(Sonderordner(TSonderordner::Dokumente))
+                                .filePath(QStringLiteral("adressen.asc"))
+                          : pfad;
+}
+
+bool Arbeitsplatz::AdressimportdateiSetzen(const QString& pfad) {
+    QSettings s(QStringLiteral("Kestrel"), QStringLiteral("Tavrion"));
+    s.setValue(QStringLiteral("Adressimportdatei"), pfad);
     s.sync();
     return s.status() == QSettings::NoError;
 }

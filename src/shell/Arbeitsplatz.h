@@ -14,6 +14,11 @@ bool LetzterAnwenderSetzen(int nummer);
 // The path of the outside Braille converter; empty when none is stored.
 QString Konverterpfad();
 bool KonverterpfadSetzen(const QString& pfad);
+// The file the address import offers first: the one last imported here, at first
+// "adressen.asc" in the user's documents folder (the old program read that name from a
+// fixed drive on every workstation).
+QString Adressimportdatei();
+bool AdressimportdateiSetzen(const QString& pfad);
 } // namespace Arbeitsplatz
 
 // The desktop autostart entry (a ".desktop" file in the XDG autostart folder) that

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Zeiten.h"
+#include "store/Zahleingabe.h"
 
 #include <QString>
 #include <QTimeZone>
@@ -37,18 +38,6 @@ TBilanz Bilanz(const TZeitEintraege& eintraege, const ZeitGrunddatenSatz& g,
 
 // "%.2n" and "%.1n": German number with thousands separators.
 QString ZahlText(double wert, int stellen);
-
-// A number typed into a base-data field. German as the program shows it ("2,5",
-// "1.234,50") or with a point as on any keyboard ("2.5"). A point before exactly three
-// digits ("2.500") is a thousands separator to German eyes and a decimal point to
-// others: it is refused as ambiguous rather than guessed. No exponents, no NaN, nothing
-// beyond what the file's 4-byte floating point holds; -0 is 0.
-struct TZahlEingabe {
-    enum Art { Zahl, Ungueltig, Mehrdeutig };
-    Art art = Ungueltig;
-    double wert = 0;
-};
-TZahlEingabe ZahlLesen(const QString& text);
 
 // The time clock's own balance and the administrator's line for one employee.
 QString EigeneBilanzText(const TBilanz& b);

@@ -241,7 +241,7 @@ TEST(Adressen, Import) {
         const TAdresse& aerzte = a.Eintrag(a.IndexVon(2));
         EXPECT_EQ(a.Text(a.IndexVon(2)), QStringLiteral("Notiz"));
         EXPECT_EQ(aerzte.Bearbeiter, 2);
-        EXPECT_EQ(aerzte.Behinderung, 255);
+        EXPECT_EQ(aerzte.Behinderung, 0);
         EXPECT_NE(aerzte.Zeitstempel, 0);
     }
 }

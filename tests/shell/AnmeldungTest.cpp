@@ -797,6 +797,21 @@ TEST_F(Anmeldung, TexteingabeJahrMandantUndSuche) {
         EXPECT_EQ(satz(1).ArbeitszeitJahr, 2027);
         EXPECT_EQ(satz(1).BwaJahr, 0);
     }
+    {
+        // The working-time window's year: its own caption, the question as the label.
+        QString titel, beschriftung;
+        QTimer::singleShot(100, [&] {
+            auto* w = dynamic_cast<TTexteingabeFormular*>(QApplication::activeModalWidget());
+            if (!w)
+                return;
+            titel = w->windowTitle();
+            beschriftung = w->lbText->text();
+            w->reject();
+        });
+        EXPECT_FALSE(JahrErfragen(nullptr, a, true));
+        EXPECT_EQ(titel, QStringLiteral("Jahr zur Anzeige auswählen..."));
+        EXPECT_EQ(beschriftung, QStringLiteral("&Jahr zur Anzeige auswählen"));
+    }
     antworten.leeren();
     {
         // A root folder that cannot take the file: the failure, not "Bitte ... anpassen!".

@@ -5,6 +5,7 @@
 #include "shell/Arbeitsplatz.h"
 #include "shell/Festeinstellungen.h"
 #include "shell/IniDatei.h"
+#include "shell/Systemhilfen.h"
 
 #include <QDir>
 #include <QFile>
@@ -239,6 +240,11 @@ TEST(Einstellungen, LetzterAnwenderUndKonverterProDesktopBenutzer) {
     EXPECT_EQ(Arbeitsplatz::LetzterAnwender(), 7);
     EXPECT_EQ(Arbeitsplatz::Konverterpfad(), QStringLiteral("/opt/rtfc/rtfc.exe"));
     EXPECT_TRUE(QFile::exists(ordner.path() + "/Kestrel/Tavrion.conf"));
+    // The address import starts at the usual file, then at the one last taken here.
+    EXPECT_EQ(Arbeitsplatz::Adressimportdatei(),
+              QDir(Sonderordner(TSonderordner::Dokumente)).filePath("adressen.asc"));
+    EXPECT_TRUE(Arbeitsplatz::AdressimportdateiSetzen(QStringLiteral("/srv/kunden/neu.asc")));
+    EXPECT_EQ(Arbeitsplatz::Adressimportdatei(), QStringLiteral("/srv/kunden/neu.asc"));
 }
 
 TEST(Einstellungen, Autostarteintrag) {

@@ -61,6 +61,7 @@ TAdressenHauptFormular::TAdressenHauptFormular(TFensterliste& fensterliste, TAdr
         akAendern->setShortcuts({});
         Eintraege_Auswaehlen->setShortcuts(
             {QKeySequence(Qt::Key_Return), QKeySequence(Qt::Key_Enter)});
+        akDoppelklick = Eintraege_Auswaehlen;
     }
     Eintraege_Auswaehlen->setVisible(auswahl_);
     Eintraege_Auswaehlen->setEnabled(auswahl_);

@@ -4,6 +4,7 @@
 #include "access/ui/MSMemo.h"
 #include "shell/ui/Meldungen.h"
 #include "store/Datum.h"
+#include "store/Zahleingabe.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -173,9 +174,7 @@ bool TAuftragseigenschaftenFormular::EingabenPruefen() {
     }
     const QString preis = edPreis->text().trimmed();
     if (!preis.isEmpty()) {
-        bool ok = false;
-        const double wert = QLocale(QLocale::German, QLocale::Germany).toDouble(preis, &ok);
-        if (!ok || !std::isfinite(static_cast<float>(wert))) {
+        if (!BetragLesen(preis)) {
             Fehlermeldung(QStringLiteral("Preis"), preis, QStringLiteral("gültige Zahl"));
             edPreis->setFocus(Qt::OtherFocusReason);
             return false;
@@ -218,10 +217,7 @@ void TAuftragseigenschaftenFormular::Uebernehmen() {
     // Taken over only when the text is not what the stored price shows as.
     const QString preis = edPreis->text().trimmed();
     if (preis != KommazahlText(a.Preis) && !(preis.isEmpty() && a.Preis == 0)) {
-        a.Preis =
-            preis.isEmpty()
-                ? 0.0f
-                : static_cast<float>(QLocale(QLocale::German, QLocale::Germany).toDouble(preis));
+        a.Preis = static_cast<float>(preis.isEmpty() ? 0.0 : BetragLesen(preis).value_or(0.0));
         Geaendert = true;
     }
     if (BemerkungGeaendert()) {

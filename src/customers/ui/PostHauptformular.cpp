@@ -28,6 +28,8 @@ TPostHauptformular::TPostHauptformular(TFensterliste& fensterliste, TSendungen& 
       dienste_(std::move(dienste)) {
     setObjectName(QStringLiteral("PostHauptformular"));
     setWindowTitle(QStringLiteral("Postausgang"));
+    // The store lives for the whole run; while this window is open its loads are heard.
+    post_.setBesitzer(this);
     Benutzer = &anwender_;
     LetzterEintrag = TLetzteNummer::Post;
     akKopieren->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_N));
@@ -78,6 +80,11 @@ TPostHauptformular::TPostHauptformular(TFensterliste& fensterliste, TSendungen& 
         AnsichtAendern([](TAnwenderI& u) { u.PostKalenderwoche = u.PostKalenderwoche ? 0 : 1; });
     });
     AnsichtZeigen();
+}
+
+TPostHauptformular::~TPostHauptformular() {
+    if (post_.Besitzer() == this)
+        post_.setBesitzer(nullptr);
 }
 
 QString TPostHauptformular::Spitzname(int nummer) {

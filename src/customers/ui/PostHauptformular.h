@@ -42,6 +42,7 @@ class TPostHauptformular : public TbListenFormular {
 public:
     TPostHauptformular(TFensterliste& fensterliste, TSendungen& post, TAnwender& anwender,
                        TPostDienste dienste);
+    ~TPostHauptformular() override;
 
     QAction* Ansicht_Status[TSendung::Statusanzahl] = {};
     QAction *Eintraege_Wegschicken, *Eintraege_Sendungsnummer, *Eintraege_Mail,

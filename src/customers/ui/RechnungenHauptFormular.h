@@ -21,9 +21,6 @@ struct TRechnungenDienste {
 // remark and tells the bookkeeping through a note.
 class TRechnungenHauptFormular : public TbListenFormular {
 public:
-    // The row after the bills: the total, no bill of its own.
-    static constexpr std::int32_t Gesamtzeile = -100;
-
     TRechnungenHauptFormular(TFensterliste& fensterliste, TRechnungen& rechnungen,
                              TNotizen& notizen, TAnwender& anwender,
                              TRechnungenDienste dienste = {});

@@ -5,6 +5,7 @@
 #include "shell/ui/Absicherung.h"
 #include "shell/ui/Meldungen.h"
 #include "store/Datum.h"
+#include "store/Zahleingabe.h"
 
 #include <QComboBox>
 #include <QEvent>
@@ -244,9 +245,7 @@ bool TRechnungseigenschaftenFormular::EingabenPruefen() {
             return false;
         }
     }
-    bool ok = false;
-    (void)QLocale(QLocale::German, QLocale::Germany).toDouble(edBetrag->text().trimmed(), &ok);
-    if (!ok) {
+    if (!BetragLesen(edBetrag->text())) {
         Fehlermeldung(QStringLiteral("Betrag"), edBetrag->text(),
                       QStringLiteral("gültige Zahlenwerte"));
         edBetrag->setFocus(Qt::OtherFocusReason);

@@ -3,6 +3,7 @@
 #include "access/Sound.h"
 #include "access/ui/MSMemo.h"
 #include "documents/Geld.h"
+#include "documents/Textpaar.h"
 #include "shell/Anwender.h"
 #include "shell/Programmwerte.h"
 #include "shell/ui/Meldungen.h"
@@ -43,6 +44,7 @@ TArtikelHauptFormular::TArtikelHauptFormular(TFensterliste& fensterliste, TArtik
         akAendern->setShortcuts({});
         Artikel_Auswaehlen->setShortcuts(
             {QKeySequence(Qt::Key_Return), QKeySequence(Qt::Key_Enter)});
+        akDoppelklick = Artikel_Auswaehlen;
     }
     Artikel_Auswaehlen->setVisible(auswahl_);
     Artikel_Auswaehlen->setEnabled(auswahl_);
@@ -90,7 +92,7 @@ void TArtikelHauptFormular::EintragAnzeigen() {
                 .arg(QString::number(a.Nummer),
                      Datum::zuZeitpunkt(a.Zeitstempel).toString(QStringLiteral("dd.MM.yy hh:mm")),
                      Spitzname(a.Bearbeiter)));
-        MeEintrag->setText(artikel_.Text(i));
+        MeEintrag->setText(TTextpaar::Lesetext(artikel_.Text(i)));
         MeEintrag->moveCursor(QTextCursor::Start);
     }
     TbListenFormular::EintragAnzeigen();

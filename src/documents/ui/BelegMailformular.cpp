@@ -4,6 +4,7 @@
 #include "shell/ui/Meldungen.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QTextCursor>
 #include <QTimer>
@@ -14,7 +15,7 @@ TwwMailformular::TwwMailformular(TFensterliste& fensterliste, TMailKonto konto, 
     : TMailformular(fensterliste, std::move(konto)), mail_(std::move(mail)),
       anlage_(std::move(anlage)), weitere_(std::move(weitere)), versendet_(std::move(versendet)) {
     setObjectName(QStringLiteral("BelegMailformular"));
-    AnlageSetzen(anlage_);
+    AnlageSetzen(QFileInfo(anlage_).fileName());
     WeitereAnlagenSetzen(weitere_);
 }
 
@@ -32,13 +33,19 @@ void TwwMailformular::tiStartTimer() {
     BetreffSetzen(mail_.betreff);
     BemerkungSetzen(mail_.text);
     meBemerkung->moveCursor(QTextCursor::Start);
-    if (anlage_.isEmpty() || !QFile::exists(anlage_)) {
-        AnlageSetzen({});
-        Fehler(QStringLiteral("Ooops! Irgendwie konnte die Anlage nicht gefunden werden..."));
-    }
     // Selected, so that typing replaces it.
     edAn->setFocus();
     edAn->selectAll();
+}
+
+void TwwMailformular::VorDemVersenden() {
+    // The PDF is looked for only now: the user may have printed or moved it meanwhile.
+    if (!anlage_.isEmpty() && QFile::exists(anlage_)) {
+        AnlageSetzen(anlage_);
+        return;
+    }
+    AnlageSetzen({});
+    Fehler(QStringLiteral("Ooops! Irgendwie konnte die Anlage nicht gefunden werden..."));
 }
 
 void TwwMailformular::Versendet() {

@@ -12,15 +12,16 @@
 // not sent leaves the document and the files as they were.
 class TwwMailformular : public TMailformular {
 public:
-    // `anlage`: the PDF to attach; when it is not there the user is told and the mail
-    // goes without it. `weitere`: files that go with it (the electronic invoice).
-    // `versendet` gets the text of "An:" as it was sent.
+    // `anlage`: the PDF to attach, shown by its file name; when it is not there at the
+    // moment of sending, the user is told and the mail goes without it. `weitere`: files that go
+    // with it (the electronic invoice). `versendet` gets the text of "An:" as it was sent.
     TwwMailformular(TFensterliste& fensterliste, TMailKonto konto, TBelegmail mail, QString anlage,
                     QStringList weitere, std::function<void(const QString& an)> versendet);
 
 protected:
     void showEvent(QShowEvent* e) override;
     void tiStartTimer() override;
+    void VorDemVersenden() override;
     void Versendet() override;
 
 private:

@@ -9,6 +9,7 @@
 
 #include <QMenu>
 #include <QMenuBar>
+#include <QPrintPreviewDialog>
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QTextDocument>
@@ -52,8 +53,20 @@ TwwDruckformular::TwwDruckformular(TFensterliste& fensterliste, TBelegdaten date
                                  [this] { ERechnungSpeichern(); });
     Datei_Drucken = NeueAktion("Datei_Drucken", QStringLiteral("&Drucken"),
                                QKeySequence(Qt::CTRL | Qt::Key_P), [this] { Drucken(); });
-    Hauptmenue_Datei->insertActions(Hauptmenue_Datei->actions().value(0),
-                                    {Datei_PdfSpeichern, Datei_ERechnung, Datei_Drucken});
+    Datei_Vorschau = NeueAktion("Datei_Vorschau", QStringLiteral("Seiten&ansicht..."), {},
+                                [this] { Vorschau(); });
+    Hauptmenue_Datei->insertActions(
+        Hauptmenue_Datei->actions().value(0),
+        {Datei_PdfSpeichern, Datei_ERechnung, Datei_Vorschau, Datei_Drucken});
+    // Copying the letter's text, or a part of it, into a mail or a note of one's own.
+    Hauptmenue_Bearbeiten = new QMenu(QStringLiteral("&Bearbeiten"), this);
+    menuBar()->insertMenu(Hauptmenue_Fenster->menuAction(), Hauptmenue_Bearbeiten);
+    Bearbeiten_Kopieren = NeueAktion("Bearbeiten_Kopieren", QStringLiteral("&Kopieren"),
+                                     QKeySequence::Copy, [this] { reVorgang->copy(); });
+    Bearbeiten_AllesMarkieren =
+        NeueAktion("Bearbeiten_AllesMarkieren", QStringLiteral("&Alles markieren"),
+                   QKeySequence::SelectAll, [this] { reVorgang->selectAll(); });
+    Hauptmenue_Bearbeiten->addActions({Bearbeiten_Kopieren, Bearbeiten_AllesMarkieren});
     Datei_ERechnung->setVisible(ERechnung::Moeglich(daten_.vorgang.Art));
     // An unreleased document is only looked at.
     const bool frei = daten_.vorgang.Freigabe == TFreigabe::Freigegeben;
@@ -158,6 +171,19 @@ void TwwDruckformular::Drucken() {
     QString fehler;
     if (Belegdruck::Ausgeben(daten_, bogen_, *drucker, &fehler, drucker->fromPage(),
                              drucker->toPage()) == 0)
+        Fehler(fehler);
+}
+
+void TwwDruckformular::Vorschau() {
+    QPrinter drucker(QPrinter::HighResolution);
+    drucker.setDocName(dateiname_);
+    QPrintPreviewDialog d(&drucker, this);
+    d.setWindowTitle(QStringLiteral("Seitenansicht"));
+    QString fehler;
+    connect(&d, &QPrintPreviewDialog::paintRequested, this,
+            [this, &fehler](QPrinter* p) { Belegdruck::Ausgeben(daten_, bogen_, *p, &fehler); });
+    d.exec();
+    if (!fehler.isEmpty())
         Fehler(fehler);
 }
 

@@ -45,7 +45,9 @@ public:
     ~TwwDruckformular() override;
 
     QTextEdit* reVorgang = nullptr;
-    QAction *Datei_PdfSpeichern, *Datei_ERechnung, *Datei_Drucken;
+    QAction *Datei_PdfSpeichern, *Datei_ERechnung, *Datei_Vorschau, *Datei_Drucken;
+    QMenu* Hauptmenue_Bearbeiten = nullptr;
+    QAction *Bearbeiten_Kopieren, *Bearbeiten_AllesMarkieren;
     QTimer* tiAufbau = nullptr;
 
     // Built and shown; the plain-text rendering after a text mode.
@@ -57,6 +59,8 @@ public:
     void PdfSpeichern();
     void ERechnungSpeichern();
     void Drucken();
+    // The letter's pages as they will print, in the print preview of the platform.
+    void Vorschau();
     // The batch print: once, without asking, on the first printer whose name holds
     // "LASER"; "LASER nicht gefunden!" when there is none.
     void Stapeldruck();

@@ -4,6 +4,7 @@
 #include "access/ui/MSMemo.h"
 #include "documents/Geld.h"
 #include "documents/Summenregel.h"
+#include "documents/Textpaar.h"
 #include "documents/Vorgangsprotokoll.h"
 #include "shell/Anwender.h"
 #include "shell/ui/Meldungen.h"
@@ -113,7 +114,7 @@ void TwwPositionsHauptFormular::EintragAnzeigen() {
                 .arg(QString::number(p.Nummer),
                      Datum::zuZeitpunkt(p.Zeitstempel).toString(QStringLiteral("dd.MM.yy hh:mm")),
                      Spitzname(p.Bearbeiter)));
-        MeEintrag->setText(positionen_->Text(i));
+        MeEintrag->setText(TTextpaar::Lesetext(positionen_->Text(i)));
         MeEintrag->moveCursor(QTextCursor::Start);
     }
     TbListenFormular::EintragAnzeigen();

@@ -60,9 +60,6 @@ struct TVorgangsDienste {
 // release, take over, trash, print, and the administrator's hidden commands.
 class TwwVorgangsHauptFormular : public TbListenFormular {
 public:
-    // The row after the documents: the total, no document of its own.
-    static constexpr std::int32_t Gesamtzeile = -100;
-
     TwwVorgangsHauptFormular(TFensterliste& fensterliste, TwwVorgaenge& vorgaenge,
                              TAdressen& adressen, TAnwender& anwender, TVorgangsDienste dienste);
     ~TwwVorgangsHauptFormular() override;

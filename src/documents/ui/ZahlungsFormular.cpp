@@ -2,6 +2,7 @@
 
 #include "access/ui/MSDatumCombo.h"
 #include "documents/Geld.h"
+#include "documents/Vorgaenge.h"
 #include "shell/ui/Meldungen.h"
 #include "store/Datum.h"
 
@@ -69,6 +70,8 @@ bool TwwZahlungsformular::OkPruefen() {
     eingabe_.betrag = *betrag;
     eingabe_.datum = edDatum->Datum();
     eingabe_.zahlkonto = static_cast<std::uint8_t>(std::max(0, liKonto->currentRow()));
-    eingabe_.kontoname = eingabe_.zahlkonto > 0 ? liKonto->currentItem()->text() : QString();
+    // "Wähl mal eines!" books to payment kind 0, which has a name of its own.
+    eingabe_.kontoname = eingabe_.zahlkonto > 0 ? liKonto->currentItem()->text()
+                                                : Vorgangstexte::ZahlartText(0, {}, {});
     return true;
 }

@@ -138,6 +138,7 @@ void TMailformular::AnlageWaehlen() {
 }
 
 bool TMailformular::Versenden() {
+    VorDemVersenden();
     TMailnachricht nachricht(konto_);
     nachricht.An = edAn->text();
     if (!edCC->text().trimmed().isEmpty())

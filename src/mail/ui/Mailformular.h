@@ -54,6 +54,8 @@ public:
     void scVersendenClick();
 
 protected:
+    // Right before each send: a subclass may still settle what goes (the attachment).
+    virtual void VorDemVersenden() {}
     // After a successful send, before the window closes (a subclass notes the mail).
     virtual void Versendet() {}
     virtual void tiStartTimer() {}

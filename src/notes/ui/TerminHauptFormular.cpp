@@ -319,6 +319,9 @@ void TTerminHauptFormular::Suchen(bool vonAnfang) {
     Fehlerton();
 }
 
+// Who hears of an appointment made or changed for him is his own choice (the user's
+// notification switch, as for notes), not two abbreviations fixed in the program: a firm
+// whose staff changes would otherwise have to rebuild the program to change who is told.
 void TTerminHauptFormular::Benachrichtigen(int an, const QString& text) {
     if (an != anwender_.AktuellerAnwender().Nummer &&
         anwender_.AnwenderMitNummer(an).Benachrichtigung != 0 && dienste_.nachrichtSenden)
@@ -410,6 +413,9 @@ bool TTerminHauptFormular::FuerAlleUebernehmen(const TerminSatz& vorlage, const 
 void TTerminHauptFormular::KonfliktPruefen(const TerminSatz& a) {
     if (anwender_.AktuellerAnwender().TerminkonfliktWarnen == 0)
         return;
+    // Compared with the appointments of the person who has to keep it (its HV): when
+    // Anna makes an appointment for Ben, it is Ben's day that may clash, not hers. For an
+    // appointment of one's own this is the same as the signed-in user's day.
     const QString text =
         Terminregeln::Konflikttext(a, Terminregeln::AmSelbenTag(termine_, a, a.HV));
     if (text.isEmpty())

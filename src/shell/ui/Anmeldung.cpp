@@ -11,6 +11,8 @@
 #include "shell/Arbeitsplatz.h"
 #include "shell/Passwort.h"
 
+#include <QLabel>
+
 std::unique_ptr<TAnwender> Anmelden(std::shared_ptr<const TStoreUmgebung> umgebung,
                                     const QString& programmtitel, QWidget* eltern,
                                     std::function<bool()> kennwortregel) {
@@ -95,9 +97,14 @@ bool MandantErfragen(QWidget* eltern, const QString& wurzel, QString* name) {
 }
 
 bool JahrErfragen(QWidget* eltern, TAnwender& anwender, bool arbeitszeit) {
-    TTexteingabeFormular f(eltern, QStringLiteral("Jahr zur Anzeige auswählen"),
+    // The working-time window asks in its own words, the field named by the question.
+    TTexteingabeFormular f(eltern,
+                           arbeitszeit ? QStringLiteral("Jahr zur Anzeige auswählen...")
+                                       : QStringLiteral("Jahr zur Anzeige auswählen"),
                            arbeitszeit ? TTexteingabeFormular::Modus::ArbeitszeitJahr
                                        : TTexteingabeFormular::Modus::BwaJahr,
                            &anwender);
+    if (arbeitszeit)
+        f.lbText->setText(QStringLiteral("&Jahr zur Anzeige auswählen"));
     return f.Ausfuehren() == QDialog::Accepted;
 }

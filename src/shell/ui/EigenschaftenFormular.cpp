@@ -8,6 +8,7 @@
 #include "shell/Texte.h"
 #include "store/Datum.h"
 #include "store/Windows1252.h"
+#include "store/Zahleingabe.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -336,18 +337,17 @@ int TbEigenschaftenFormular::ComboZahlUebernehmen(int alt, const QComboBox* cb) 
 }
 
 QString TbEigenschaftenFormular::KommazahlText(double wert) {
-    return Deutsch.toString(wert, 'f', 2);
+    return BetragText(wert);
 }
 
 double TbEigenschaftenFormular::KommazahlUebernehmen(const QLineEdit* ed, double alt) {
     if (KommazahlText(alt) == ed->text())
         return alt;
-    bool ok = false;
-    const double neu = Deutsch.toDouble(ed->text().trimmed(), &ok);
-    if (!ok)
+    const std::optional<double> neu = BetragLesen(ed->text());
+    if (!neu)
         return alt;
     Geaendert = true;
-    return neu;
+    return *neu;
 }
 
 QString TbEigenschaftenFormular::TextUebernehmen(const QString& alt, const QLineEdit* ed) {

@@ -77,7 +77,9 @@ public:
     // The remark, when it differs from the text at opening; false when unchanged.
     bool BemerkungGeaendert() const;
 
-    // "%f" of a German workstation: two decimals with a comma.
+    // An amount as "%f" of a German workstation shows it: two decimals with a comma, no
+    // thousands separator ("1234,50"). `KommazahlUebernehmen` takes it back as
+    // `BetragLesen` reads it; a form refuses what that does not read in its OkPruefen.
     static QString KommazahlText(double wert);
 
 protected:

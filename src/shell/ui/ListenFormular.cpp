@@ -126,8 +126,12 @@ TbListenFormular::TbListenFormular(TFensterliste& fensterliste) : TGrundformular
     tiStart->setInterval(50);
     connect(tiStart, &QTimer::timeout, this, Gesichert([this] { starten(); }));
 
-    connect(liEintraege, &QAbstractItemView::doubleClicked, this,
-            Gesichert([this] { mitEintrag([this] { EintragAendern(); }); }));
+    connect(liEintraege, &QAbstractItemView::doubleClicked, this, Gesichert([this] {
+                if (akDoppelklick)
+                    akDoppelklick->trigger();
+                else
+                    mitEintrag([this] { EintragAendern(); });
+            }));
     connect(liEintraege->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             Gesichert([this](const QModelIndex& jetzt) {
                 if (!jetzt.isValid())
@@ -175,6 +179,8 @@ bool TbListenFormular::DarfSchliessen() {
     if (Benutzer && LetzterEintrag) {
         if (const std::int32_t nummer = GewaehlteNummer(); nummer >= 0)
             Benutzer->AktuellerAnwender().LetzteNummer(*LetzterEintrag) = nummer;
+        else if (nummer == Gesamtzeile)
+            Benutzer->AktuellerAnwender().LetzteNummer(*LetzterEintrag) = 0;
     }
     if (Benutzer) {
         const TStatus st = Benutzer->AktuellenSpeichern();
@@ -306,10 +312,13 @@ void TbListenFormular::AuswahlZeigen() {
 }
 
 void TbListenFormular::EintragAnzeigen() {
+    int zeilen = Zeilenzahl();
+    if (zeilen > 0 && modell_.Nummer(zeilen - 1) == Gesamtzeile)
+        --zeilen;
     LbStatus1->setText(
         QStringLiteral("%1/%2")
-            .arg(Auswahl >= 0 && Auswahl < Zeilenzahl() ? QString::number(Auswahl + 1) : QString())
-            .arg(Zeilenzahl()));
+            .arg(Auswahl >= 0 && Auswahl < zeilen ? QString::number(Auswahl + 1) : QString())
+            .arg(zeilen));
 }
 
 void TbListenFormular::suchenAusfuehren(bool vonAnfang) {

@@ -74,6 +74,10 @@ public:
     // their order need not be the store's.
     void ZeileHinzufuegen(std::int32_t nummer, QStringList werte);
     int Zeilenzahl() const { return modell_.rowCount(); }
+    // The number of a totals row below the records (documents, payables): no record of
+    // its own; the position line does not count it, and a window closed on it keeps 0 as
+    // the user's last record, which selects none when it opens again.
+    static constexpr std::int32_t Gesamtzeile = -100;
     // The number of the selected row's record; -1 when no row is selected.
     std::int32_t GewaehlteNummer() const { return modell_.Nummer(Auswahl); }
     // Where the selected row's record is in `store`; -1 when no row is selected or the
@@ -143,6 +147,10 @@ public:
     virtual void EintragKopieren() {}
     // Base part of deleting: one of the five delete sounds, then a refresh.
     virtual void akLoeschenExecute();
+
+    // What a double click on a row runs: "Ändern", unless a window in pick mode sets its
+    // pick action here (the mouse then does what Enter does).
+    QAction* akDoppelklick = nullptr;
 
 protected:
     // After a change of the view settings: the view menu's check marks and the columns.

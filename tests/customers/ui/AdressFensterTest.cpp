@@ -187,7 +187,8 @@ TEST_F(Adressfenster, NeueAdresseMitNamenUndBriefanrede) {
     EXPECT_EQ(a.Land.text(), QStringLiteral("DE"));
     EXPECT_EQ(a.TelefonD.text(), QStringLiteral("04131 1234"));
     EXPECT_EQ(a.Bearbeiter, 1);
-    EXPECT_EQ(a.Behinderung, 255);
+    // A new address is cleared as every new record, the older program's too.
+    EXPECT_EQ(a.Behinderung, 0);
     EXPECT_EQ(zeilen(), QStringList{" |Meier, Hans"});
     EXPECT_EQ(ZugaenglichkeitPruefen(liste), QStringList());
 
@@ -247,15 +248,33 @@ TEST_F(Adressfenster, AuswaehlenFuerEinAnderesModul) {
     EXPECT_EQ(inDatei(2).Merkmale, TAdresseMerkmal::Kunde);
     EXPECT_EQ(anwender->AktuellerAnwender().LetzteNummer(TLetzteNummer::Adressen), 2);
 
-    // Outside pick mode Enter changes, and nothing is picked.
+    // A double click picks as Enter does.
+    const auto doppelklick = [this](int zeile) {
+        QAbstractItemView* l = liste->liEintraege;
+        const QRect r = l->visualRect(l->model()->index(zeile, 1));
+        // A real double click: the first click, then the second as a double click.
+        QTest::mouseClick(l->viewport(), Qt::LeftButton, {}, r.center());
+        QTest::mouseDClick(l->viewport(), Qt::LeftButton, {}, r.center());
+    };
+    oeffnen(true);
+    doppelklick(0);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return fenster.Aktives() == haupt; }, 3000));
+    EXPECT_EQ(gewaehlt, (QList<std::int32_t>{2, 1}));
+
+    // Outside pick mode Enter and a double click change, and nothing is picked.
     oeffnen(false);
     EXPECT_FALSE(liste->Eintraege_Auswaehlen->isVisible());
     taste(Qt::Key_Return);
     ASSERT_TRUE(formularBereit());
+    EXPECT_EQ(formular()->edSuchbegriff->text(), QStringLiteral("Albers"));
+    taste(Qt::Key_Escape);
+    zurueck();
+    doppelklick(1);
+    ASSERT_TRUE(formularBereit());
     EXPECT_EQ(formular()->edSuchbegriff->text(), QStringLiteral("Berg"));
     taste(Qt::Key_Escape);
     zurueck();
-    EXPECT_EQ(gewaehlt, QList<std::int32_t>{2});
+    EXPECT_EQ(gewaehlt, (QList<std::int32_t>{2, 1}));
 }
 
 TEST_F(Adressfenster, ImportAusEinerGewaehltenDatei) {

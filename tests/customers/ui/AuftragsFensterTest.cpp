@@ -237,6 +237,9 @@ TEST_F(Auftragsfenster, NeuerAuftragAusGewaehlterAdresse) {
          f->edPreis,
          QStringLiteral("Die Eingabe zwölf im Feld Preis ist kein gültiger Wert.\r\nEs müssen "
                         "gültige Zahl eingegeben werden")},
+        {[&] { f->edPreis->setText(QStringLiteral("1e20")); }, f->edPreis,
+         QStringLiteral("Die Eingabe 1e20 im Feld Preis ist kein gültiger Wert.\r\nEs müssen "
+                        "gültige Zahl eingegeben werden")},
     };
     for (const Fall& fall : faelle) {
         SCOPED_TRACE(fall.meldung.toStdString());

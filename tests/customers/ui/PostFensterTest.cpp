@@ -170,6 +170,9 @@ TEST_F(Postfenster, NeuerEintragAusGewaehlterAdresse) {
     oeffnen();
     EXPECT_EQ(liste->windowTitle(), QStringLiteral("Postausgang"));
     EXPECT_EQ(ZugaenglichkeitPruefen(liste), QStringList());
+    // The window owns the store while it is open: its loads play "s_StPost" under
+    // "/DebugSound2".
+    EXPECT_EQ(post->Besitzer(), liste);
 
     // Escape in the address list picks nothing and leaves no item behind.
     taste(Qt::Key_N, Qt::ControlModifier);

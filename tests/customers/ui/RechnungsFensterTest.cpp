@@ -153,8 +153,10 @@ TEST_F(Rechnungsfenster, FaelligUndGesamt) {
                            "  |Offene Verbindlichkeiten:|€1012,75||"}));
     EXPECT_EQ(ZugaenglichkeitPruefen(liste), QStringList());
 
-    // The total row is no bill.
+    // The total row is no bill, and the position line does not count it.
+    EXPECT_EQ(liste->LbStatus1->text(), QStringLiteral("1/7"));
     taste(Qt::Key_End);
+    EXPECT_EQ(liste->LbStatus1->text(), QStringLiteral("/7"));
     taste(Qt::Key_Return);
     taste(Qt::Key_B, Qt::ControlModifier);
     EXPECT_EQ(antworten.texte(), QStringList({"Das geht doch beim Gesamteintrag gar nicht!",
@@ -385,6 +387,17 @@ TEST_F(Rechnungsfenster, PruefungenDesFormulars) {
                        QStringLiteral("gültige Datumswerte"))},
         {[f] { f->edBetrag->setText(QStringLiteral("fünf")); },
          ungueltig.arg(QStringLiteral("fünf"), QStringLiteral("Betrag"),
+                       QStringLiteral("gültige Zahlenwerte"))},
+        // Numbers the German locale reads but no bill holds: the 4-byte field would be
+        // infinity or lose its cents, the list and the total nonsense.
+        {[f] { f->edBetrag->setText(QStringLiteral("1e39")); },
+         ungueltig.arg(QStringLiteral("1e39"), QStringLiteral("Betrag"),
+                       QStringLiteral("gültige Zahlenwerte"))},
+        {[f] { f->edBetrag->setText(QStringLiteral("9999999999")); },
+         ungueltig.arg(QStringLiteral("9999999999"), QStringLiteral("Betrag"),
+                       QStringLiteral("gültige Zahlenwerte"))},
+        {[f] { f->edBetrag->setText(QStringLiteral("NaN")); },
+         ungueltig.arg(QStringLiteral("NaN"), QStringLiteral("Betrag"),
                        QStringLiteral("gültige Zahlenwerte"))},
     };
     for (const Fall& fall : faelle) {

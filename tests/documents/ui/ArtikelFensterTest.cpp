@@ -47,7 +47,8 @@ TEST_F(Artikelfenster, ListeAnsichtUndSuche) {
     EXPECT_EQ(zeilen(liste), QStringList({"|Braillezeile 40|119,00 € (100,00 €)|7",
                                           "|Sprachausgabe|0,27 € (0,25 €)|7"}));
     EXPECT_EQ(liste->lbKopf->text(), QStringLiteral("1.  15.12.26 09:30  Bernd"));
-    EXPECT_EQ(liste->MeEintrag->toPlainText(), QStringLiteral("Zeile$&$40 Module"));
+    // Short and long text as two paragraphs; the stored separator is not read out.
+    EXPECT_EQ(liste->MeEintrag->toPlainText(), QStringLiteral("Zeile\n\n40 Module"));
     EXPECT_EQ(liste->LbStatus1->text(), QStringLiteral("1/2"));
     EXPECT_FALSE(liste->Artikel_Auswaehlen->isVisible());
     EXPECT_EQ(ZugaenglichkeitPruefen(liste), QStringList());
@@ -299,4 +300,14 @@ TEST_F(Artikelfenster, Auswahlmodus) {
     EXPECT_FALSE(gewaehlt.has_value());
     EXPECT_EQ(fenster.Eintraege().value(0).Ergebnis, 2);
     EXPECT_EQ(anwender->AktuellerAnwender().LetzteNummer(TLetzteNummer::Artikel), 1);
+
+    // A double click chooses as Enter does, and does not open the form.
+    oeffnen(true);
+    QAbstractItemView* l = liste->liEintraege;
+    const QPoint lupe = l->visualRect(l->model()->index(1, 1)).center();
+    QTest::mouseClick(l->viewport(), Qt::LeftButton, {}, lupe);
+    QTest::mouseDClick(l->viewport(), Qt::LeftButton, {}, lupe);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return fenster.Aktives() == haupt; }, 3000));
+    ASSERT_TRUE(gewaehlt.has_value());
+    EXPECT_EQ(gewaehlt->Nummer, 2);
 }

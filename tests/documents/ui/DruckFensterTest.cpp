@@ -14,10 +14,14 @@
 #include "shell/ui/Meldungen.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QFile>
+#include <QPrintPreviewDialog>
+#include <QPrintPreviewWidget>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextEdit>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 namespace {
@@ -109,6 +113,25 @@ TEST_F(Druckfenster, BriefZeigenUndAlsPdfSpeichern) {
     EXPECT_EQ(antworten.texte().size(), 1);
     EXPECT_FALSE(QFile::exists(export_.filePath(QStringLiteral("RE-2026-001 - Kühn.xml"))));
     antworten.leeren();
+
+    // The letter's text to the clipboard, by the "Bearbeiten" menu.
+    QApplication::clipboard()->clear();
+    f->Bearbeiten_AllesMarkieren->trigger();
+    f->Bearbeiten_Kopieren->trigger();
+    EXPECT_TRUE(QApplication::clipboard()->text().contains(QStringLiteral("RE-2026-001")));
+    EXPECT_EQ(f->Bearbeiten_Kopieren->shortcut(), QKeySequence(QKeySequence::Copy));
+    // The preview shows the pages the printer would get.
+    int seiten = -1;
+    QTimer::singleShot(300, [&] {
+        if (auto* d = qobject_cast<QPrintPreviewDialog*>(QApplication::activeModalWidget())) {
+            if (auto* w = d->findChild<QPrintPreviewWidget*>())
+                seiten = w->pageCount();
+            d->reject();
+        }
+    });
+    f->Datei_Vorschau->trigger();
+    EXPECT_EQ(seiten, 1);
+    EXPECT_EQ(antworten.texte(), QStringList());
 }
 
 TEST_F(Druckfenster, TextUndSelbstschliessendeModi) {

@@ -125,6 +125,10 @@ TEST_F(Positionsfenster, NeuePositionUeberArtikelwahl) {
     ASSERT_TRUE(zurueckIn(liste));
     EXPECT_EQ(zeilen(liste), QStringList{"|Braillezeile 40|3|71,36 € (59,97 €)"});
     EXPECT_EQ(liste->lbKopf->text(), QStringLiteral("1.  16.12.26 09:30  Anna"));
+    // The item's two texts as two paragraphs, without the stored separator.
+    EXPECT_FALSE(liste->MeEintrag->toPlainText().contains(QStringLiteral("$&$")));
+    EXPECT_TRUE(liste->MeEintrag->toPlainText().endsWith(QStringLiteral("\n\nZeile")))
+        << liste->MeEintrag->toPlainText().toStdString();
     EXPECT_EQ(liste->LbStatus1->text(), QStringLiteral("1/1"));
     const auto beleg = [&] { return std::as_const(*vorgaenge).Eintrag(vorgaenge->IndexVon(re)); };
     EXPECT_EQ(beleg().Brutto, 7136);

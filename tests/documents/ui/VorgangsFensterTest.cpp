@@ -35,9 +35,11 @@
 #include <QHashFunctions>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
+#include <QPointer>
 #include <QRegularExpression>
 #include <QTest>
 #include <QTimer>
@@ -234,6 +236,17 @@ TEST_F(Vorgangsfenster, ListeMitSummenzeileUndAnsichten) {
     zeile(liste->Zeilenzahl() - 1);
     EXPECT_EQ(meldung(liste->Vorgaenge_Ausliefern),
               QStringLiteral("Das geht doch beim Gesamteintrag gar nicht!"));
+    // It is not counted, and closing on it keeps no document as the last one.
+    EXPECT_EQ(liste->LbStatus1->text(), QStringLiteral("/2"));
+    zeile(0);
+    EXPECT_EQ(liste->LbStatus1->text(), QStringLiteral("1/2"));
+    anwender->AktuellerAnwender().LetzteNummer(TLetzteNummer::WwVorgaenge) = 2;
+    zeile(liste->Zeilenzahl() - 1);
+    QPointer<TwwVorgangsHauptFormular> weg = liste;
+    liste->close();
+    // Gone before the stores it shows are.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return weg.isNull(); }, 3000));
+    EXPECT_EQ(anwender->AktuellerAnwender().LetzteNummer(TLetzteNummer::WwVorgaenge), 0);
 }
 
 TEST_F(Vorgangsfenster, NeueRechnungAusGewaehlterAdresseBekommtIhreNummer) {
@@ -414,6 +427,9 @@ TEST_F(Vorgangsfenster, VorgangPerMailMitPdf) {
     ASSERT_NE(f, nullptr);
     EXPECT_EQ(f->edBetreff->text(), QStringLiteral("Ihre Rechnung Nr. RE-2026-001 - als nur-Text"));
     EXPECT_EQ(f->edAn->text(), QStringLiteral("albers@kunde-test.de"));
+    // The attachment by its name; the PDF is there, so nobody is alarmed.
+    EXPECT_EQ(f->edAnlage->text(), QFileInfo(geschrieben).fileName());
+    EXPECT_FALSE(antworten.texte().join('\n').contains(QStringLiteral("Ooops")));
     EXPECT_EQ(ZugaenglichkeitPruefen(f).join('\n').toStdString(), "");
     f->edAn->setText(QStringLiteral("abgelehnt@kunde-test.de"));
     antworten.leeren();
@@ -449,6 +465,38 @@ TEST_F(Vorgangsfenster, VorgangPerMailMitPdf) {
     ASSERT_GE(p.Anzahl(), 1);
     EXPECT_EQ(p.Eintrag(p.LetzterIndex()).Ereignis,
               static_cast<std::uint8_t>(TProtokollEreignis::Mail));
+}
+
+// A PDF that is gone by the time the mail is sent: the user hears so then, not while the
+// mail is being written, and the mail goes without it.
+TEST_F(Vorgangsfenster, MailOhneDiePdfSagtEsBeimVersenden) {
+    TSmtpTestserver server(TSmtpTestserver::Optionen{TSmtpTestserver::Tls::StartTls,
+                                                     QStringLiteral("tavrion"), QString()});
+    d.mailkonto = server.konto();
+    QString geschrieben;
+    d.mailausgabe = [&](std::int32_t, const QString& name, const QString& ordner) {
+        geschrieben = ordner + QLatin1Char('/') + name + QStringLiteral(".pdf");
+        QFile f(geschrieben);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("%PDF-1.4");
+        return TVorgangsDienste::TAusgabe{QStringLiteral("TEXT"), geschrieben, {}, {}, {}};
+    };
+    const std::int32_t r = beleg(TVorgangsart::Rechnung, 1, 3);
+    oeffnen();
+    waehlen(r);
+    TwwMailformular* f = mailfensterOeffnen();
+    ASSERT_NE(f, nullptr);
+    EXPECT_FALSE(antworten.texte().join('\n').contains(QStringLiteral("Ooops")));
+    antworten.leeren();
+    ASSERT_TRUE(QFile::remove(geschrieben));
+    f->edAn->setText(QStringLiteral("albers@kunde-test.de"));
+    f->scVersendenClick();
+    listeBereit();
+    EXPECT_EQ(antworten.texte(),
+              QStringList{"Ooops! Irgendwie konnte die Anlage nicht gefunden werden..."});
+    const QList<TEmpfangeneMail> mails = server.mails();
+    ASSERT_EQ(mails.size(), 1);
+    EXPECT_EQ(mails[0].info.value("anlagen").toArray().size(), 0);
 }
 
 // The PDF with the moment it was made and its file identifier blanked: two runs of
@@ -665,4 +713,17 @@ TEST_F(Vorgangsfenster, Zahlungsdialog) {
     EXPECT_EQ(f.Eingabe().betrag, 5000);
     EXPECT_EQ(f.Eingabe().zahlkonto, 3);
     EXPECT_EQ(f.Eingabe().kontoname, QStringLiteral("Bar Kasse"));
+
+    // "Wähl mal eines!" books to kind 0 under its name, not to a nameless account.
+    TwwZahlungsformular g(
+        nullptr, v, QStringLiteral("Albers"),
+        {QStringLiteral("Sparkasse"), QStringLiteral("Volksbank"), QStringLiteral("Bar Kasse")},
+        QDate(2026, 12, 16));
+    QTimer::singleShot(200, [&] {
+        g.liKonto->setCurrentRow(0);
+        QTest::keyClick(g.edBetrag, Qt::Key_Return);
+    });
+    EXPECT_EQ(g.Ausfuehren(), QDialog::Accepted);
+    EXPECT_EQ(g.Eingabe().zahlkonto, 0);
+    EXPECT_EQ(g.Eingabe().kontoname, QStringLiteral("Egal!"));
 }
