@@ -271,6 +271,9 @@ Posteingang::TNotizbetreff Posteingang::BetreffZerlegen(const QString& betreff) 
     const QString rest = betreff.mid(10);
     const qsizetype blank = rest.indexOf(QLatin1Char(' '));
     b.von = rest.left(blank < 0 ? rest.size() : blank);
+    // The recipient is the first word after "FUER", wherever it stands: people type a
+    // second blank or a word more ("NOTIZ VON ab an FUER cd bitte"), and a strict format
+    // would send such a note to the administrators instead of its reader.
     const qsizetype fuer = rest.indexOf(QLatin1String("FUER "), b.von.size(), Qt::CaseInsensitive);
     if (fuer >= 0)
         b.fuer = rest.mid(fuer + 5).trimmed().section(QLatin1Char(' '), 0, 0);
