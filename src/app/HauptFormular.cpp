@@ -173,8 +173,9 @@ void THauptFormular::ModullisteFuellen() {
         const TModul& m = Modultabelle[static_cast<std::size_t>(index)];
         auto* zeile = new QTreeWidgetItem({m.Titel(), m.Taste(), QString()});
         zeile->setData(0, Qt::UserRole, index);
-        zeile->setData(0, Qt::AccessibleTextRole,
-                       m.Titel() + QStringLiteral(", Taste ") + m.Taste());
+        // Orca reads the cells of a row together: "Notiz-Zettel, Taste N", once.
+        zeile->setData(1, Qt::AccessibleTextRole, QStringLiteral("Taste ") + m.Taste());
+        zeile->setData(2, Qt::AccessibleTextRole, QStringLiteral(" "));
         liAuswahl->addTopLevelItem(zeile);
     }
     for (int s = 0; s < 3; ++s)

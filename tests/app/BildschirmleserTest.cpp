@@ -1,8 +1,9 @@
-// The whole program under the real screen reader: what Orca says when the user arrives
-// in a list. Entering the sign-in, the main window and the notes window must name the
-// selected row at once, not only the list ("tree"); so must coming back to a list when
-// a form or window over it closes, moving the calendar to another week, the address
-// book and the administrator's working-time list.
+// The whole program under the real screen reader, with Orca's default settings: what it
+// says when the user arrives in a list (the selected row, once, not once per column), moves
+// in it, comes back to it from a form or refreshes it; what it says for the fields of a
+// form (label and whole value, the date's weekday, a box's entry, a page's name); and that
+// the working-time form says a missing year's base data once instead of trapping the user
+// in its date.
 // tests/hilfe/orca_listen.py runs Xvfb, a private D-Bus session, AT-SPI, Orca and the program,
 // sends the keys and reports the speech.
 
@@ -181,33 +182,105 @@ TEST(Bildschirmleser, NenntDieAktuelleZeileBeimBetretenJederListe) {
     }
 
     // Each step waits until Orca has been quiet for a while; '@SECS' is a minimum on top
-    // for windows that take a moment to open under the sanitizers.
-    const QStringList schritte = {
-        QStringLiteral("Return@2"), // sign in: the main window
-        QStringLiteral("n@2"),      // the notes
-        QStringLiteral("Return@2"), // the selected note's form
-        QStringLiteral("Escape@2"), // back in the notes list
-        QStringLiteral("F5@2"),     // the list filled anew
-        QStringLiteral("Escape@2"), // back in the main window
-        QStringLiteral("t@2"),      // the calendar, on its week
-        QStringLiteral("Right@2"),  // the next week
-        QStringLiteral("Escape@2"), // back in the main window
-        QStringLiteral("a@2"),      // the address book
-        QStringLiteral("Down@2"),   // the next address
-        QStringLiteral("Escape@2"), // back in the main window
-        QStringLiteral("p@2"),      // the outgoing post
-        QStringLiteral("Escape@2"), // back in the main window
-        QStringLiteral("r@2"),      // the repair orders
-        QStringLiteral("Escape@2"), // back in the main window
-        QStringLiteral("v@2"),      // the payables
-        QStringLiteral("Escape@2"), // back in the main window
-        QStringLiteral("i@2"),      // the working-time list
-        QStringLiteral("Down@2"),   // the next entry
-        QStringLiteral("Escape@2"), // back in the main window
-        QStringLiteral("f@2"),      // the documents
-        QStringLiteral("Escape@2"), // back in the main window
-        QStringLiteral("m@2"),      // the article master
-        QStringLiteral("Escape@2"), // back in the main window
+    // for windows that take a moment to open under the sanitizers. What the step must make
+    // Orca say: `einmal` exactly once (a row read once per column says it several times),
+    // `auch` at least once, `nie` not at all.
+    const QString anwenderzeile = QStringLiteral("Kürzel: A");
+    const QString modulzeile = QStringLiteral("Notiz-Zettel");
+    const QString notizzeile = QStringLiteral("Text: Rückruf bei Kunde Meier");
+    const QString grunddaten =
+        QStringLiteral("Für dieses Jahr sind noch keine Grunddaten eingetragen.");
+    struct TErwartung {
+        QString taste;
+        const char* wo;
+        QStringList einmal;
+        QStringList auch = {};
+        QStringList nie = {};
+    };
+    const QList<TErwartung> schritte = {
+        {QStringLiteral("Return@2"), "Hauptfenster geöffnet", {modulzeile}},
+        {QStringLiteral("n@2"), "Notizen geöffnet", {notizzeile}},
+        {QStringLiteral("Return@2"), "Notiz geöffnet", {}},
+        {QStringLiteral("Escape@2"), "Notiz geschlossen, zurück in der Liste", {notizzeile}},
+        // F5 keeps the row: Orca reads the whole row only when it comes from another row, so
+        // it reads the first cell that says something.
+        {QStringLiteral("F5@2"), "Liste mit F5 neu gefüllt", {QStringLiteral("ER: B")}},
+        {QStringLiteral("Escape@2"), "Notizen geschlossen, zurück im Hauptfenster", {modulzeile}},
+        {QStringLiteral("t@2"),
+         "Terminkalender geöffnet",
+         {QStringLiteral("Betreff: Beratung Frau Kühn")}},
+        // The next week's appointment stands in the same row: the first cell only (see F5).
+        {QStringLiteral("Right@2"), "eine Woche weiter", {QStringLiteral("ER: A")}},
+        {QStringLiteral("Escape@2"), "zurück im Hauptfenster", {}},
+        {QStringLiteral("a@2"),
+         "Adressverwaltung geöffnet",
+         {QStringLiteral("Suchbegriff: Albers, Kurt")}},
+        {QStringLiteral("Down@1"),
+         "eine Adresse weiter",
+         {QStringLiteral("Suchbegriff: Kühn, Erna")}},
+        // The address form: the field with its label and its whole value; backwards from
+        // the first field over the buttons to the remark on its own page, named.
+        {QStringLiteral("Return@2"),
+         "Adresse geöffnet",
+         {},
+         {QStringLiteral("Suchbegriff"), QStringLiteral("Kühn, Erna")}},
+        {QStringLiteral("shift+Tab shift+Tab shift+Tab shift+Tab@1"),
+         "zurück bis zur Bemerkung",
+         {},
+         {QStringLiteral("Bemerkung")}},
+        {QStringLiteral("Escape@2"),
+         "Adresse geschlossen",
+         {QStringLiteral("Suchbegriff: Kühn, Erna")}},
+        {QStringLiteral("Escape@2"), "zurück im Hauptfenster", {}},
+        {QStringLiteral("p@2"), "Postausgang geöffnet", {QStringLiteral("Empfänger: Meier, Hans")}},
+        // The post form: the date with its label and weekday, boxes with their entry.
+        {QStringLiteral("Return@2"),
+         "Posteintrag geöffnet",
+         {},
+         {QStringLiteral("Versanddatum"), QStringLiteral("Montag"), QStringLiteral("14.12.2026")}},
+        {QStringLiteral("Tab@1"),
+         "Empfänger",
+         {},
+         {QStringLiteral("Empfänger"), QStringLiteral("Meier, Hans")}},
+        {QStringLiteral("Tab Tab Tab@1"), "Ort", {}, {QStringLiteral("Kiel")}},
+        {QStringLiteral("Tab Tab@1"), "Inhalt", {}, {QStringLiteral("Braillezeile")}},
+        {QStringLiteral("Tab@1"),
+         "Postart",
+         {},
+         {QStringLiteral("Postart"), QStringLiteral("Paket bis 500 Euro")}},
+        {QStringLiteral("Escape@2"),
+         "Posteintrag geschlossen",
+         {QStringLiteral("Empfänger: Meier, Hans")}},
+        {QStringLiteral("Escape@2"), "zurück im Hauptfenster", {}},
+        {QStringLiteral("r@2"),
+         "Reparaturaufträge geöffnet",
+         {QStringLiteral("Kunde: Kühn, Erna")}},
+        {QStringLiteral("Escape@2"), "zurück im Hauptfenster", {}},
+        {QStringLiteral("v@2"),
+         "Rechnungsjournal geöffnet",
+         {QStringLiteral("Empfänger: Stadtwerke Lüneburg")}},
+        {QStringLiteral("Escape@2"), "zurück im Hauptfenster", {}},
+        {QStringLiteral("i@2"),
+         "Arbeitszeit-Verwaltung geöffnet",
+         {QStringLiteral("Datum: 02.03.2026")}},
+        {QStringLiteral("Down@1"), "ein Zeiteintrag weiter", {QStringLiteral("Datum: 09.03.2026")}},
+        // A new entry in a year without base data: said once when the form opens, never
+        // again on leaving the date.
+        {QStringLiteral("ctrl+n@2"), "Anwender wählen", {}},
+        {QStringLiteral("Return@2"), "Zeiteintrag geöffnet", {grunddaten}},
+        {QStringLiteral("Return@1"), "Meldung geschlossen", {}, {}, {grunddaten}},
+        {QStringLiteral("Tab@1"), "zum Datum", {}, {}, {grunddaten}},
+        {QStringLiteral("Tab@1"), "vom Datum weiter", {}, {}, {grunddaten}},
+        {QStringLiteral("Escape@2"),
+         "Zeiteintrag verworfen",
+         {QStringLiteral("Datum: 09.03.2026")}},
+        {QStringLiteral("Escape@2"), "zurück im Hauptfenster", {}},
+        {QStringLiteral("f@2"), "Vorgänge geöffnet", {QStringLiteral("Nummer: RE-2026-001")}},
+        {QStringLiteral("Escape@2"), "zurück im Hauptfenster", {}},
+        {QStringLiteral("m@2"),
+         "Artikelstamm geöffnet",
+         {QStringLiteral("Suchbegriff: Braillezeile 40")}},
+        {QStringLiteral("Escape@2"), "zurück im Hauptfenster", {QStringLiteral("Artikelstamm")}},
     };
     QStringList argumente = {QStringLiteral(TAVRION_QUELLE "/tests/hilfe/orca_listen.py"),
                              "--json",
@@ -222,8 +295,8 @@ TEST(Bildschirmleser, NenntDieAktuelleZeileBeimBetretenJederListe) {
                              "200",
                              "--home-from",
                              vorlage};
-    for (const QString& s : schritte)
-        argumente << "-s" << s;
+    for (const TErwartung& e : schritte)
+        argumente << "-s" << e.taste;
     // TAVRION_ORCA_PROTOKOLL=DIR keeps Orca's debug log and the program's output there.
     if (const QString behalten = qEnvironmentVariable("TAVRION_ORCA_PROTOKOLL");
         !behalten.isEmpty())
@@ -258,36 +331,23 @@ TEST(Bildschirmleser, NenntDieAktuelleZeileBeimBetretenJederListe) {
     std::printf("%s", Mitschrift(lauf).c_str());
     ASSERT_EQ(lauf.size(), schritte.size() + 1) << Mitschrift(lauf) << fehler.toStdString();
 
-    // The rows as the lists hand them to a screen reader, column titles included: only
-    // the selected row itself says it so, no label or memo of the window.
-    const QString anwenderzeile = QStringLiteral("Kürzel: A, Name: Anna");
-    const QString modulzeile = QStringLiteral("Notiz-Zettel, Taste N");
-    const QString notizzeile = QStringLiteral("ER: B, Wi: x, Text: Rückruf bei Kunde Meier");
-    const struct {
-        int schritt;
-        QString zeile;
-        const char* wo;
-    } erwartet[] = {
-        {0, anwenderzeile, "Anmeldung geöffnet"},
-        {1, modulzeile, "Hauptfenster geöffnet"},
-        {2, notizzeile, "Notizen geöffnet"},
-        {4, notizzeile, "Notiz geschlossen, zurück in der Liste"},
-        {5, notizzeile, "Liste mit F5 neu gefüllt"},
-        {6, modulzeile, "Notizen geschlossen, zurück im Hauptfenster"},
-        {7, QStringLiteral("Betreff: Beratung Frau Kühn"), "Terminkalender geöffnet"},
-        {8, QStringLiteral("Betreff: Lieferung Braillezeile"), "eine Woche weiter"},
-        {10, QStringLiteral("Suchbegriff: Albers, Kurt"), "Adressverwaltung geöffnet"},
-        {11, QStringLiteral("Suchbegriff: Kühn, Erna"), "eine Adresse weiter"},
-        {13, QStringLiteral("Empfänger: Meier, Hans"), "Postausgang geöffnet"},
-        {15, QStringLiteral("Kunde: Kühn, Erna"), "Reparaturaufträge geöffnet"},
-        {17, QStringLiteral("Empfänger: Stadtwerke Lüneburg"), "Rechnungsjournal geöffnet"},
-        {19, QStringLiteral("Art: Urlaub, Datum: 02.03.2026"), "Arbeitszeit-Verwaltung geöffnet"},
-        {20, QStringLiteral("Art: Urlaub, Datum: 09.03.2026"), "ein Zeiteintrag weiter"},
-        {22, QStringLiteral("Nummer: RE-2026-001, Suchbegriff: Kühn, Erna"), "Vorgänge geöffnet"},
-        {24, QStringLiteral("Suchbegriff: Braillezeile 40"), "Artikelstamm geöffnet"},
+    const auto wieOft = [](const TSchritt& schritt, const QString& text) {
+        qsizetype n = 0;
+        for (const QString& g : schritt.gesagt)
+            n += g.count(text);
+        return n;
     };
-    for (const auto& e : erwartet) {
-        EXPECT_TRUE(Sagt(lauf[e.schritt], e.zeile))
-            << e.wo << ": Orca nennt \"" << e.zeile.toStdString() << "\" nicht (Mitschrift oben)";
+    // The sign-in names its selected user at once.
+    EXPECT_EQ(wieOft(lauf[0], anwenderzeile), 1) << "Anmeldung geöffnet (Mitschrift oben)";
+    for (qsizetype i = 0; i < schritte.size(); ++i) {
+        const TErwartung& e = schritte[i];
+        const TSchritt& t = lauf[i + 1];
+        for (const QString& text : e.einmal)
+            EXPECT_EQ(wieOft(t, text), 1)
+                << e.wo << ": \"" << text.toStdString() << "\" nicht genau einmal gehört";
+        for (const QString& text : e.auch)
+            EXPECT_TRUE(Sagt(t, text)) << e.wo << ": \"" << text.toStdString() << "\" fehlt";
+        for (const QString& text : e.nie)
+            EXPECT_FALSE(Sagt(t, text)) << e.wo << ": \"" << text.toStdString() << "\" gehört";
     }
 }

@@ -523,9 +523,11 @@ TEST_F(Anmeldung, AuswahlMitFuerAlle) {
         EXPECT_EQ(w.scOk->text(), QStringLiteral("Ok"));
         const int n = w.liAnwender->topLevelItemCount();
         EXPECT_EQ(w.liAnwender->topLevelItem(n - 1)->text(1), QStringLiteral("für alle!"));
-        // A screen reader gets the whole row from any cell.
+        // A screen reader reads the cells of a row together: each its own value.
+        EXPECT_EQ(w.liAnwender->topLevelItem(n - 1)->data(0, Qt::AccessibleTextRole).toString(),
+                  QStringLiteral("Kürzel: X"));
         EXPECT_EQ(w.liAnwender->topLevelItem(n - 1)->data(1, Qt::AccessibleTextRole).toString(),
-                  QStringLiteral("Kürzel: X, Name: für alle!"));
+                  QStringLiteral("Name: für alle!"));
         EXPECT_EQ(w.liAnwender->currentItem(), w.liAnwender->topLevelItem(0));
         EXPECT_EQ(ZugaenglichkeitPruefen(&w), QStringList());
         taste(f.taste);

@@ -12,6 +12,7 @@
 #include "shell/Programmwerte.h"
 #include "shell/ui/Fensterliste.h"
 #include "shell/ui/Meldungen.h"
+#include "shell/ui/Zeilenansage.h"
 
 #include <QAction>
 #include <QApplication>
@@ -142,9 +143,13 @@ TEST_F(ListenFenster, AendernKopierenUndLoeschen) {
     neuerEintrag(QStringLiteral("Bildschirmleser"), QStringLiteral("2"));
     EXPECT_EQ(namen(), QStringList({"Bildschirmleser", "Lupe"}));
     EXPECT_EQ(liste->Auswahl, 0); // the new record is selected
-    // A screen reader gets the whole row from any of its cells.
-    EXPECT_EQ(liste->Modell().index(1, 2).data(Qt::AccessibleTextRole).toString(),
-              QStringLiteral("Name: Lupe, Menge: 1"));
+    // A screen reader reads the cells of a row together: each cell says its own value
+    // with its column title, the blank first column nothing, so the row is heard once.
+    const auto zelle = [&](int s) {
+        return liste->Modell().index(1, s).data(Qt::AccessibleTextRole).toString();
+    };
+    EXPECT_EQ(QStringList({zelle(0), zelle(1), zelle(2)}),
+              QStringList({" ", "Name: Lupe", "Menge: 1"}));
 
     // Change the quantity of "Lupe" and give it a remark.
     taste(Qt::Key_Down);
@@ -483,4 +488,18 @@ TEST_F(ListenFenster, TasteGleichNachDemOeffnenTrifftDieGefuellteListe) {
     ASSERT_EQ(liste->Zeilenzahl(), 3);
     EXPECT_EQ(liste->liEintraege->currentIndex().row(), 2);
     EXPECT_EQ(liste->Auswahl, 2);
+}
+
+// When a list gets the focus or is filled anew, a screen reader is told its current row
+// as the focus on one of the row's cells: the first that says something, never the blank
+// first column (Orca reads only that cell when the row did not change, F5).
+TEST(Zeilenansage, MeldetDieErsteZelleMitText) {
+    TListenModell modell;
+    modell.SpaltenSetzen({QStringLiteral("  "), QStringLiteral("ER"), QStringLiteral("Text")});
+    modell.ZeileHinzufuegen(1, {QStringLiteral(" "), QStringLiteral("A"), QStringLiteral("x")});
+    modell.ZeileHinzufuegen(2, {QStringLiteral("$"), QStringLiteral("B"), QStringLiteral("y")});
+    modell.ZeileHinzufuegen(3, {QString(), QString(), QString()});
+    EXPECT_EQ(TZeilenansage::Ansagezelle(modell.index(0, 0)), modell.index(0, 1));
+    EXPECT_EQ(TZeilenansage::Ansagezelle(modell.index(1, 0)), modell.index(1, 0));
+    EXPECT_EQ(TZeilenansage::Ansagezelle(modell.index(2, 0)), modell.index(2, 0));
 }

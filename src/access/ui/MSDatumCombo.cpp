@@ -36,8 +36,29 @@ void TMSDatumCombo::Einrichten(QLabel* wochentag) {
     for (const char* w : Woerter)
         addItem(QString::fromUtf8(w));
     setEditText(text);
+    if (!eingerichtet_)
+        eigenerName_ = accessibleName();
+    eingerichtet_ = true;
     wochentag_ = wochentag;
     auswerten(false);
+}
+
+void TMSDatumCombo::namenSetzen() {
+    QString name = eigenerName_;
+    if (name.isEmpty()) {
+        for (QLabel* l : window()->findChildren<QLabel*>()) {
+            if (l->buddy() == this) {
+                name = l->text().remove(QLatin1Char('&')).trimmed();
+                if (name.endsWith(QLatin1Char(':')))
+                    name.chop(1);
+                break;
+            }
+        }
+    }
+    if (wochentag_ && !wochentag_->text().isEmpty())
+        name += (name.isEmpty() ? QString() : QStringLiteral(" ")) + wochentag_->text();
+    if (name != accessibleName())
+        setAccessibleName(name);
 }
 
 QDate TMSDatumCombo::TextAlsDatum(const QString& text) {
@@ -90,6 +111,7 @@ void TMSDatumCombo::auswerten(bool allesMarkieren) {
         if (d.isValid())
             wochentag_->setText(
                 QStringLiteral("(%1)").arg(QString::fromUtf8(Wochentage[d.dayOfWeek() - 1])));
+        namenSetzen();
     }
     inAuswertung_ = false;
 }
@@ -118,6 +140,13 @@ void TMSDatumCombo::keyPressEvent(QKeyEvent* e) {
     }
     setEditText(DatumAlsText(d.addDays(tage)));
     auswerten(true);
+}
+
+void TMSDatumCombo::focusInEvent(QFocusEvent* e) {
+    // The window may have relabelled the box since (a kind of entry with other dates).
+    if (wochentag_)
+        namenSetzen();
+    QComboBox::focusInEvent(e);
 }
 
 void TMSDatumCombo::focusOutEvent(QFocusEvent* e) {

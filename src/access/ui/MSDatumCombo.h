@@ -28,10 +28,17 @@ public:
 
 protected:
     void keyPressEvent(QKeyEvent* e) override;
+    void focusInEvent(QFocusEvent* e) override;
     void focusOutEvent(QFocusEvent* e) override;
 
 private:
     void auswerten(bool allesMarkieren);
+    // A screen reader hears the box by its label and the weekday beside it: neither a
+    // buddy label nor the label beside the box reaches it on its own.
+    void namenSetzen();
+
+    QString eigenerName_; // the name the window gave the box, instead of its label's
+    bool eingerichtet_ = false;
 
     QLabel* wochentag_ = nullptr;
     bool inAuswertung_ = false;

@@ -173,8 +173,10 @@ TAdresseneigenschaftenFormular::TAdresseneigenschaftenFormular(
     KopfzeileSetzen(a.Zeitstempel, bearbeiterName);
     dcGeburtsdatum->Einrichten(lbWochentag);
 
-    for (QWidget* w : {static_cast<QWidget*>(edSuchbegriff), static_cast<QWidget*>(edKontaktperson),
-                       static_cast<QWidget*>(edPfPlz)})
+    for (QWidget* w : {
+             static_cast<QWidget*>(edSuchbegriff),
+             static_cast<QWidget*>(edKontaktperson),
+         })
         w->installEventFilter(this);
 
     pcSeiten->setCurrentIndex(blatt);
@@ -219,11 +221,9 @@ bool TAdresseneigenschaftenFormular::eventFilter(QObject* o, QEvent* e) {
             edBriefanrede->setText(Briefanrede(cbAnrede->currentText(), edTitel->text(),
                                                edNachname->text(), edKontaktperson->text())
                                        .left(50));
-        } else if (o == edPfPlz && static_cast<QFocusEvent*>(e)->reason() == Qt::TabFocusReason) {
-            // Onwards from the last field of the postal address: the telephone numbers.
-            pcSeiten->setCurrentIndex(Kommunikation);
-            edTelefonD->setFocus(Qt::TabFocusReason);
         }
+        // Tab from the last field of the postal address (edPfPlz) leads on to the telephone
+        // numbers: the form walks its pages page by page.
     }
     return TbEigenschaftenFormular::eventFilter(o, e);
 }

@@ -67,11 +67,7 @@ void TAnwenderFormular::ZeileSetzen(int index) {
     z->setText(0, QString::number(a.Nummer));
     z->setText(1, a.KuerzelText());
     z->setText(2, a.SpitznameText());
-    // A screen reader reads the whole row from any of its cells.
-    const QString text =
-        QStringLiteral("Nummer: %1, Kürzel: %2, Name: %3").arg(z->text(0), z->text(1), z->text(2));
-    for (int s = 0; s < 3; ++s)
-        z->setData(s, Qt::AccessibleTextRole, text);
+    ZelltexteSetzen(z);
     for (int s = 0; s < 3; ++s)
         liAnwender->resizeColumnToContents(s);
 }

@@ -13,12 +13,6 @@
 namespace {
 constexpr int NummerRolle = Qt::UserRole;
 
-// A screen reader reads the whole row from any of its cells.
-void zeilentext(QTreeWidgetItem* z) {
-    const QString text = QStringLiteral("Kürzel: %1, Name: %2").arg(z->text(0), z->text(1));
-    for (int s = 0; s < 2; ++s)
-        z->setData(s, Qt::AccessibleTextRole, text);
-}
 } // namespace
 
 TAnwenderWaehlenFormular::TAnwenderWaehlenFormular(QWidget* eltern, TAnwender& anwender,
@@ -52,7 +46,7 @@ TAnwenderWaehlenFormular::TAnwenderWaehlenFormular(QWidget* eltern, TAnwender& a
             continue;
         auto* z = new QTreeWidgetItem(liAnwender, {a.KuerzelText(), a.SpitznameText()});
         z->setData(0, NummerRolle, static_cast<int>(a.Nummer));
-        zeilentext(z);
+        ZelltexteSetzen(z);
         if (anmelden && vorauswahl > 0 && a.Nummer == vorauswahl && !vor)
             vor = z;
     }
@@ -60,7 +54,7 @@ TAnwenderWaehlenFormular::TAnwenderWaehlenFormular(QWidget* eltern, TAnwender& a
         auto* z =
             new QTreeWidgetItem(liAnwender, {QStringLiteral("X"), QStringLiteral("für alle!")});
         z->setData(0, NummerRolle, static_cast<int>(TAnwender::FuerAlle));
-        zeilentext(z);
+        ZelltexteSetzen(z);
     }
     liAnwender->resizeColumnToContents(0);
     liAnwender->resizeColumnToContents(1);

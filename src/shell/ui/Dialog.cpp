@@ -1,6 +1,7 @@
 #include "Dialog.h"
 
 #include "Absicherung.h"
+#include "access/ui/Zugaenglichkeit.h"
 #include "store/Windows1252.h"
 
 #include <QHBoxLayout>
@@ -11,6 +12,7 @@
 #include <QVBoxLayout>
 
 TbDialog::TbDialog(QWidget* eltern, const QString& titel) : QDialog(eltern) {
+    ZugaenglichkeitEinrichten();
     setWindowTitle(titel);
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
     auto* spalte = new QVBoxLayout(this);

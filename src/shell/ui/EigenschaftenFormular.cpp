@@ -21,6 +21,8 @@
 #include <QLocale>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QVBoxLayout>
 #include <cmath>
 #include <functional>
@@ -43,6 +45,29 @@ QString feldname(QWidget* w) {
         }
     }
     return w->objectName();
+}
+
+// The controls of a page that Tab stops at, in the window's focus order; the page need not
+// be the one shown.
+QList<QWidget*> tabstopps(QWidget* fenster, QWidget* seite) {
+    QList<QWidget*> liste;
+    QWidget* w = fenster;
+    do {
+        w = w->nextInFocusChain();
+        if (w != seite && seite->isAncestorOf(w) && (w->focusPolicy() & Qt::TabFocus) &&
+            w->isEnabled() && w->isVisibleTo(seite) && !w->focusProxy())
+            liste << w;
+    } while (w != fenster);
+    return liste;
+}
+
+// The page of a tab widget that holds `w`, as its index; -1 when `w` is on none.
+int seiteVon(QTabWidget* tw, QWidget* w) {
+    for (int i = 0; i < tw->count(); ++i) {
+        if (tw->widget(i)->isAncestorOf(w))
+            return i;
+    }
+    return -1;
 }
 
 } // namespace
@@ -275,6 +300,61 @@ void TbEigenschaftenFormular::keyPressEvent(QKeyEvent* e) {
         return;
     }
     TGrundformular::keyPressEvent(e);
+}
+
+bool TbEigenschaftenFormular::focusNextPrevChild(bool next) {
+    QWidget* jetzt = QApplication::focusWidget();
+    if (!jetzt || jetzt->window() != this)
+        return TGrundformular::focusNextPrevChild(next);
+    for (QTabWidget* tw : findChildren<QTabWidget*>()) {
+        if (!tw->isVisible())
+            continue;
+        const auto zeigen = [&](int seite, bool ersterStopp) {
+            const QList<QWidget*> stopps = tabstopps(this, tw->widget(seite));
+            if (stopps.isEmpty())
+                return false;
+            tw->setCurrentIndex(seite);
+            (ersterStopp ? stopps.first() : stopps.last())
+                ->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+            return true;
+        };
+        const int seite = seiteVon(tw, jetzt);
+        if (seite >= 0) {
+            const QList<QWidget*> stopps = tabstopps(this, tw->widget(seite));
+            // At the end of a page: on to the next page that has a field (backwards: to
+            // the end of the page before).
+            if (!stopps.isEmpty() && jetzt == (next ? stopps.last() : stopps.first())) {
+                for (int i = seite + (next ? 1 : -1); i >= 0 && i < tw->count();
+                     i += next ? 1 : -1) {
+                    if (zeigen(i, next))
+                        return true;
+                }
+            }
+            continue;
+        }
+        if (tw->isAncestorOf(jetzt)) // the page tabs: on into the page they show
+            continue;
+        // Coming into the pages from outside (the buttons, the fields above): forwards at
+        // the first page, backwards at the last, never on whatever page was shown last.
+        QWidget* ziel = jetzt;
+        do
+            ziel = next ? ziel->nextInFocusChain() : ziel->previousInFocusChain();
+        while (ziel != jetzt && !(ziel->isVisible() && ziel->isEnabled() && !ziel->focusProxy() &&
+                                  (ziel->focusPolicy() & Qt::TabFocus)));
+        if (ziel == tw->tabBar() || tw->isAncestorOf(ziel)) {
+            if (next && ziel == tw->tabBar()) {
+                tw->setCurrentIndex(0);
+                ziel->setFocus(Qt::TabFocusReason);
+                return true;
+            }
+            for (int i = next ? 0 : tw->count() - 1; i >= 0 && i < tw->count();
+                 i += next ? 1 : -1) {
+                if (zeigen(i, next))
+                    return true;
+            }
+        }
+    }
+    return TGrundformular::focusNextPrevChild(next);
 }
 
 void TbEigenschaftenFormular::Fehlermeldung(const QString& feld, const QString& eingabe,

@@ -90,6 +90,9 @@ protected:
     bool DarfSchliessen() override;
     // Enter saves from any single-line field; on a button it presses that button.
     void keyPressEvent(QKeyEvent* e) override;
+    // Tab walks a form with pages page by page, in reading order: from the last field of
+    // a page to the first of the next, from the buttons to the first page.
+    bool focusNextPrevChild(bool next) override;
 
 private:
     // Refuses text that the Windows-1252 files cannot hold, naming the field.

@@ -3,6 +3,7 @@
 #include "Absicherung.h"
 #include "Fensterliste.h"
 #include "access/Sound.h"
+#include "access/ui/Zugaenglichkeit.h"
 #include "shell/Programmwerte.h"
 
 #include <QAction>
@@ -11,6 +12,7 @@
 #include <QScreen>
 
 TGrundformular::TGrundformular(TFensterliste& fensterliste) : fensterliste_(fensterliste) {
+    ZugaenglichkeitEinrichten();
     setAttribute(Qt::WA_DeleteOnClose);
     Hauptmenue_Datei = menuBar()->addMenu(QStringLiteral("&Datei"));
     Hauptmenue_Datei->setObjectName(QStringLiteral("Hauptmenue_Datei"));

@@ -86,16 +86,11 @@ int TListenModell::columnCount(const QModelIndex& p) const {
     return p.isValid() ? 0 : static_cast<int>(titel_.size());
 }
 
-QString TListenModell::Zeilentext(int zeile) const {
-    const QStringList& z = zeilen_[static_cast<std::size_t>(zeile)];
-    QStringList teile;
-    for (int s = 0; s < z.size(); ++s) {
-        if (z[s].trimmed().isEmpty())
-            continue;
-        const QString t = s < titel_.size() ? titel_[s].trimmed() : QString();
-        teile << (t.isEmpty() ? z[s] : t + QStringLiteral(": ") + z[s]);
-    }
-    return teile.join(QStringLiteral(", "));
+QString TListenModell::Zelltext(const QString& titel, const QString& wert) {
+    if (wert.trimmed().isEmpty())
+        return {};
+    const QString t = titel.trimmed();
+    return t.isEmpty() ? wert.trimmed() : t + QStringLiteral(": ") + wert.trimmed();
 }
 
 QVariant TListenModell::data(const QModelIndex& i, int rolle) const {
@@ -106,7 +101,14 @@ QVariant TListenModell::data(const QModelIndex& i, int rolle) const {
     case Qt::DisplayRole:
         return i.column() < z.size() ? z[i.column()] : QString();
     case Qt::AccessibleTextRole:
-        return Zeilentext(i.row());
+        // A blank cell answers a blank, not nothing: a screen reader would announce an
+        // empty cell as "leer".
+        if (i.column() < z.size()) {
+            const QString t = Zelltext(i.column() < titel_.size() ? titel_[i.column()] : QString(),
+                                       z[i.column()]);
+            return t.isEmpty() ? QStringLiteral(" ") : t;
+        }
+        return QStringLiteral(" ");
     default:
         return {};
     }

@@ -6,8 +6,9 @@
 #include <vector>
 
 // The rows of a list window: plain texts per column, and the number of the record each
-// row shows. Modules fill it in their ListeFuellen; a screen reader gets the whole row,
-// with column titles, for any cell.
+// row shows. Modules fill it in their ListeFuellen. A screen reader gets each cell with
+// its column title; it reads the cells of the current row together, so the row is heard
+// once.
 class TListenModell : public QAbstractTableModel {
 public:
     using QAbstractTableModel::QAbstractTableModel;
@@ -26,7 +27,9 @@ public:
     QVariant data(const QModelIndex& i, int rolle) const override;
     QVariant headerData(int abschnitt, Qt::Orientation o, int rolle) const override;
 
-    QString Zeilentext(int zeile) const;
+    // What a screen reader says for one cell: "Titel: Wert"; the value alone under a blank
+    // title, nothing for a blank value.
+    static QString Zelltext(const QString& titel, const QString& wert);
     const QStringList& Zeile(int zeile) const { return zeilen_[static_cast<std::size_t>(zeile)]; }
     // The record number of a row; -1 for a row that is not there.
     std::int32_t Nummer(int zeile) const;

@@ -21,6 +21,13 @@ QWidget* elternfenster() {
     return QApplication::activeWindow();
 }
 
+// A closed box hands the keyboard back to the window it stood over, also where no window
+// manager does it: the next key (Ctrl+N in a list) must reach that window, not nothing.
+void zurueckZu(QWidget* fenster) {
+    if (fenster && fenster->isVisible())
+        fenster->activateWindow();
+}
+
 } // namespace
 
 TAntwortVorrat::TAntwortVorrat(std::initializer_list<int> antworten)
@@ -173,7 +180,9 @@ int Frage(const QString& text) {
     box.button(QMessageBox::Yes)->setText(QStringLiteral("&Ja"));
     box.button(QMessageBox::No)->setText(QStringLiteral("&Nein"));
     box.button(QMessageBox::Cancel)->setText(QStringLiteral("Abbrechen"));
-    switch (box.exec()) {
+    const int antwort = box.exec();
+    zurueckZu(box.parentWidget());
+    switch (antwort) {
     case QMessageBox::Yes:
         return mrJa;
     case QMessageBox::No:
@@ -191,6 +200,7 @@ void hinweis(const QString& titel, const QString& text) {
     }
     QMessageBox box(QMessageBox::NoIcon, titel, text, QMessageBox::Ok, elternfenster());
     box.exec();
+    zurueckZu(box.parentWidget());
 }
 } // namespace
 

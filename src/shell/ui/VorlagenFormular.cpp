@@ -82,11 +82,7 @@ void TVorlagenFormular::ListeFuellen(int auswahl) {
         z->setText(0, QString::number(v.Nummer));
         z->setText(1, v.NameText());
         z->setText(2, text);
-        // A screen reader reads the whole row from any of its cells.
-        const QString zeile = QStringLiteral("Nummer: %1, Kürzel: %2, Text: %3")
-                                  .arg(z->text(0), z->text(1), z->text(2));
-        for (int s = 0; s < 3; ++s)
-            z->setData(s, Qt::AccessibleTextRole, zeile);
+        ZelltexteSetzen(z);
     }
     for (int s = 0; s < 3; ++s)
         liVorlagen->resizeColumnToContents(s);

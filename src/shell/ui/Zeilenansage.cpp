@@ -1,8 +1,19 @@
 #include "Zeilenansage.h"
 
+#include "ListenModell.h"
+
 #include <QAbstractItemView>
 #include <QAccessible>
 #include <QEvent>
+#include <QTreeWidget>
+
+void ZelltexteSetzen(QTreeWidgetItem* zeile) {
+    const QTreeWidgetItem* kopf = zeile->treeWidget() ? zeile->treeWidget()->headerItem() : nullptr;
+    for (int s = 0; s < zeile->columnCount(); ++s) {
+        const QString t = TListenModell::Zelltext(kopf ? kopf->text(s) : QString(), zeile->text(s));
+        zeile->setData(s, Qt::AccessibleTextRole, t.isEmpty() ? QStringLiteral(" ") : t);
+    }
+}
 
 TZeilenansage* TZeilenansage::Einrichten(QAbstractItemView* liste) {
     for (QObject* kind : liste->children()) {
@@ -22,6 +33,16 @@ TZeilenansage::TZeilenansage(QAbstractItemView* liste) : QObject(liste), liste_(
     liste_->installEventFilter(this);
     if (QAbstractItemModel* m = liste_->model())
         connect(m, &QAbstractItemModel::modelReset, this, [this] { Vormerken(); });
+}
+
+QModelIndex TZeilenansage::Ansagezelle(const QModelIndex& aktuell) {
+    for (int s = 0; s < aktuell.model()->columnCount(aktuell.parent()); ++s) {
+        const QModelIndex i = aktuell.siblingAtColumn(s);
+        if (!i.data(Qt::AccessibleTextRole).toString().trimmed().isEmpty() ||
+            !i.data().toString().trimmed().isEmpty())
+            return i;
+    }
+    return aktuell;
 }
 
 void TZeilenansage::Vormerken() {
@@ -45,7 +66,8 @@ void TZeilenansage::ansagen() {
     if (!t)
         return;
     // The lists are flat: a model row is the table's row.
-    QAccessibleInterface* zelle = t->cellAt(aktuell.row(), aktuell.column());
+    const QModelIndex ziel = Ansagezelle(aktuell);
+    QAccessibleInterface* zelle = t->cellAt(ziel.row(), ziel.column());
     const int kind = zelle ? tabelle->indexOfChild(zelle) : -1;
     if (kind < 0)
         return;

@@ -159,19 +159,31 @@ bool TZeitEintragEigenschaftenFormular::eventFilter(QObject* o, QEvent* e) {
     return TbEigenschaftenFormular::eventFilter(o, e);
 }
 
+void TZeitEintragEigenschaftenFormular::changeEvent(QEvent* e) {
+    TbEigenschaftenFormular::changeEvent(e);
+    if (e->type() != QEvent::ActivationChange || !isActiveWindow() || grunddatenGeprueft_)
+        return;
+    grunddatenGeprueft_ = true;
+    // Said once, when the form has come up (its box then hands the focus back to it): a
+    // message on leaving the date, with the focus sent back there, would keep a keyboard
+    // user from ever reaching the rest of the form. Saving is not blocked by it.
+    QTimer::singleShot(
+        0, this, Gesichert([this] {
+            const QDate d = cbAnfangsdatum->Datum();
+            if (isVisible() && d.isValid() && grunddatenDa_ && !grunddatenDa_(d.year()))
+                Fehler(QStringLiteral("Für dieses Jahr sind noch keine Grunddaten eingetragen."));
+        }));
+}
+
 void TZeitEintragEigenschaftenFormular::AnfangsdatumVerlassen() {
     // Cancelling or saving leaves the box too; their own checks speak then.
     if (!isVisible() || scOk->hasFocus() || scAbbrechen->hasFocus())
         return;
     pruefeAnfang_ = true;
     const QString text = cbAnfangsdatum->currentText().trimmed();
-    const QDate d = cbAnfangsdatum->Datum();
-    if (!text.isEmpty() && !d.isValid())
+    if (!text.isEmpty() && !cbAnfangsdatum->Datum().isValid())
         ungueltig(cbAnfangsdatum, QStringLiteral("Datum"), text,
                   QStringLiteral("gültige Datumswerte"));
-    else if (d.isValid() && grunddatenDa_ && !grunddatenDa_(d.year()))
-        fehler(cbAnfangsdatum,
-               QStringLiteral("Für dieses Jahr sind noch keine Grunddaten eingetragen."));
     pruefeAnfang_ = false;
 }
 

@@ -43,6 +43,7 @@ protected:
     bool EingabenPruefen() override;
     void Uebernehmen() override;
     bool eventFilter(QObject* o, QEvent* e) override;
+    void changeEvent(QEvent* e) override;
 
 private:
     void AnfangsdatumVerlassen();
@@ -55,4 +56,5 @@ private:
     int ich_;
     std::function<bool(int)> grunddatenDa_;
     bool pruefeAnfang_ = false;
+    bool grunddatenGeprueft_ = false;
 };

@@ -4,6 +4,7 @@
 #include "shell/Meldungen.h"
 #include "shell/ui/Absicherung.h"
 #include "shell/ui/Meldungen.h"
+#include "shell/ui/Zeilenansage.h"
 #include "store/Datum.h"
 #include "worktime/Bilanz.h"
 
@@ -49,6 +50,8 @@ TZeiterfassungFormular::TZeiterfassungFormular(TFensterliste& fensterliste, TAnw
     for (const QString& text : {QStringLiteral("Arbeitsbeginn"), QStringLiteral("Feierabend!"),
                                 QStringLiteral("Übersicht")})
         new QTreeWidgetItem(liAuswahl, QStringList{text, QString()});
+    // The row is read on entering and whenever a message box over it closes.
+    TZeilenansage::Einrichten(liAuswahl);
     liAuswahl->installEventFilter(this);
     spalte->addWidget(liAuswahl, 1);
     auto* knoepfe = new QHBoxLayout;

@@ -3,15 +3,19 @@
 #include "access/ui/MSCombobox.h"
 #include "access/ui/MSDatumCombo.h"
 #include "access/ui/MSMemo.h"
+#include "access/ui/Zugaenglichkeit.h"
 #include "hilfe/TestHilfe.h"
 #include "hilfe/ui/Tasten.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QClipboard>
+#include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMimeData>
 #include <QRegularExpression>
+#include <QTabWidget>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -207,4 +211,88 @@ TEST(MSCombobox, VervollstaendigtUndRueckschrittNimmtDenRestMit) {
     cb.lineEdit()->clear();
     Tippen(&cb, QStringLiteral("u"));
     EXPECT_EQ(cb.currentText(), QStringLiteral("u"));
+}
+
+// What a screen reader reads of a single-line field: the whole line wherever the caret
+// stands, also a one-character value; the field stays editable through it.
+TEST(Zugaenglichkeit, ZeilenfeldGibtDieGanzeZeile) {
+    ZugaenglichkeitEinrichten();
+    for (const QString& wert : {QStringLiteral("Schmidt Bonn"), QStringLiteral("X")}) {
+        QLineEdit ed;
+        ed.setText(wert);
+        QAccessibleInterface* i = QAccessible::queryAccessibleInterface(&ed);
+        ASSERT_TRUE(i && i->textInterface());
+        QAccessibleTextInterface* t = i->textInterface();
+        EXPECT_EQ(i->text(QAccessible::Value), wert);
+        for (int stelle : {0, static_cast<int>(wert.size()) / 2, static_cast<int>(wert.size())}) {
+            int von = -1, bis = -1;
+            EXPECT_EQ(t->textAtOffset(stelle, QAccessible::LineBoundary, &von, &bis), wert)
+                << stelle;
+            EXPECT_EQ(von, 0);
+            EXPECT_EQ(bis, wert.size());
+        }
+        ASSERT_TRUE(i->editableTextInterface());
+        i->editableTextInterface()->insertText(0, QStringLiteral(">"));
+        EXPECT_EQ(ed.text(), QStringLiteral(">") + wert);
+    }
+}
+
+// A selection box hands out its current entry as value and text; its label is its name.
+TEST(Zugaenglichkeit, AuswahlfeldNenntSeinenEintrag) {
+    ZugaenglichkeitEinrichten();
+    QWidget fenster;
+    auto* lb = new QLabel(QStringLiteral("&Postart:"), &fenster);
+    auto* cb = new QComboBox(&fenster);
+    cb->addItems({QStringLiteral("Brief"), QStringLiteral("Paket")});
+    lb->setBuddy(cb);
+    cb->setCurrentIndex(1);
+    QAccessibleInterface* i = QAccessible::queryAccessibleInterface(cb);
+    ASSERT_TRUE(i && i->textInterface());
+    EXPECT_EQ(i->role(), QAccessible::ComboBox);
+    EXPECT_EQ(i->text(QAccessible::Name), QStringLiteral("Postart:"));
+    EXPECT_EQ(i->text(QAccessible::Value), QStringLiteral("Paket"));
+    EXPECT_EQ(i->textInterface()->text(0, i->textInterface()->characterCount()),
+              QStringLiteral("Paket"));
+}
+
+// A page of a tab widget is heard by its tab's title; the stack of pages stays silent.
+TEST(Zugaenglichkeit, SeiteNenntIhrenReiter) {
+    ZugaenglichkeitEinrichten();
+    QTabWidget tw;
+    auto* erste = new QWidget;
+    auto* zweite = new QWidget;
+    tw.addTab(erste, QStringLiteral("Postanschrift"));
+    tw.addTab(zweite, QStringLiteral("Bemer&kung:"));
+    QAccessibleInterface* seite = QAccessible::queryAccessibleInterface(zweite);
+    ASSERT_TRUE(seite);
+    EXPECT_EQ(seite->role(), QAccessible::PageTab);
+    EXPECT_EQ(seite->text(QAccessible::Name), QStringLiteral("Bemerkung"));
+    QAccessibleInterface* stapel = QAccessible::queryAccessibleInterface(zweite->parentWidget());
+    ASSERT_TRUE(stapel);
+    EXPECT_EQ(stapel->role(), QAccessible::Client);
+}
+
+// A date box is named by its label and the weekday beside it, and follows both; a name
+// the window gave it stands instead of the label's.
+TEST(MSDatumCombo, NameAusBeschriftungUndWochentag) {
+    QWidget fenster;
+    auto* beschriftung = new QLabel(QStringLiteral("&Datum:"), &fenster);
+    auto* dc = new TMSDatumCombo(&fenster);
+    auto* tag = new QLabel(&fenster);
+    beschriftung->setBuddy(dc);
+    dc->setDatum(QDate(2026, 12, 16));
+    dc->Einrichten(tag);
+    EXPECT_EQ(dc->accessibleName(), QStringLiteral("Datum (Mittwoch)"));
+    dc->setDatum(QDate(2026, 12, 17));
+    EXPECT_EQ(dc->accessibleName(), QStringLiteral("Datum (Donnerstag)"));
+    beschriftung->setText(QStringLiteral("&Urlaubsbeginn"));
+    dc->setDatum(QDate(2026, 12, 18));
+    EXPECT_EQ(dc->accessibleName(), QStringLiteral("Urlaubsbeginn (Freitag)"));
+
+    auto* geburt = new TMSDatumCombo(&fenster);
+    geburt->setAccessibleName(QStringLiteral("Geburtsdatum"));
+    geburt->setDatum(QDate(1970, 1, 1));
+    geburt->Einrichten(new QLabel(&fenster));
+    geburt->Einrichten(new QLabel(&fenster)); // set up again when shown again
+    EXPECT_EQ(geburt->accessibleName(), QStringLiteral("Geburtsdatum (Donnerstag)"));
 }

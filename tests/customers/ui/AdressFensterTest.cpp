@@ -3,6 +3,7 @@
 // another module, and the import.
 
 #include "access/KlangProtokoll.h"
+#include "access/ui/MSDatumCombo.h"
 #include "access/ui/MSMemo.h"
 #include "customers/Adressen.h"
 #include "customers/ui/AdressenHauptFormular.h"
@@ -20,6 +21,7 @@
 #include <QComboBox>
 #include <QFile>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTabWidget>
 #include <QTest>
 #include <QTreeView>
@@ -141,6 +143,61 @@ struct Adressfenster : ::testing::Test,
         return alle.AdresseMitNummer(nummer);
     }
 };
+
+// Tab reads the form page by page and comes back to the first page after the buttons;
+// Shift+Tab goes the same way back. No page is skipped, none traps the user.
+TEST_F(Adressfenster, TabGehtSeiteFuerSeiteDurchDasFormular) {
+    adresse("Kühn, Erna");
+    oeffnen();
+    taste(Qt::Key_Return);
+    ASSERT_TRUE(formularBereit());
+    TAdresseneigenschaftenFormular* f = formular();
+    const auto gang = [&](bool vor) {
+        QList<QWidget*> besucht;
+        QList<int> seiten;
+        for (int i = 0; i < 70; ++i) {
+            taste(Qt::Key_Tab, vor ? Qt::NoModifier : Qt::ShiftModifier);
+            besucht << QApplication::focusWidget();
+            seiten << f->pcSeiten->currentIndex();
+        }
+        return std::pair{besucht, seiten};
+    };
+    const auto [vor, vorSeiten] = gang(true);
+    QStringList namen;
+    for (QWidget* w : vor)
+        namen << (w ? w->objectName() + QLatin1Char('/') + w->metaObject()->className() : "-");
+    // One round: every field once, the pages in order, then the buttons and the page tabs.
+    const int runde = static_cast<int>(vor.indexOf(f->edSuchbegriff)) + 1;
+    ASSERT_GT(runde, 1) << namen.join(' ').toStdString();
+    ASSERT_EQ(vor.indexOf(f->edSuchbegriff, runde), 2 * runde - 1) << namen.join(' ').toStdString();
+    for (QWidget* w :
+         {static_cast<QWidget*>(f->edPfPlz), static_cast<QWidget*>(f->edTelefonD),
+          static_cast<QWidget*>(f->edNewsletter), static_cast<QWidget*>(f->dcGeburtsdatum),
+          static_cast<QWidget*>(f->edFremdeKundennummer), static_cast<QWidget*>(f->meBemerkung),
+          static_cast<QWidget*>(f->scOk), static_cast<QWidget*>(f->scAbbrechen)})
+        EXPECT_EQ(vor.mid(runde, runde).count(w), 1) << w->objectName().toStdString();
+    EXPECT_EQ(vor.indexOf(f->edTelefonD, runde), vor.indexOf(f->edPfPlz, runde) + 1);
+    EXPECT_EQ(vor.indexOf(f->dcGeburtsdatum, runde), vor.indexOf(f->edNewsletter, runde) + 1);
+    EXPECT_EQ(vor.indexOf(f->meBemerkung, runde), vor.indexOf(f->edFremdeKundennummer, runde) + 1);
+    EXPECT_EQ(vor.indexOf(f->scOk, runde), vor.indexOf(f->meBemerkung, runde) + 1);
+    EXPECT_EQ(vorSeiten[vor.indexOf(f->edSuchbegriff, runde)], 0);
+    for (int i = 1; i < vorSeiten.size(); ++i) {
+        if (vorSeiten[i] != vorSeiten[i - 1]) {
+            EXPECT_EQ(vorSeiten[i], (vorSeiten[i - 1] + 1) % 4) << "Schritt " << i;
+        }
+    }
+    // Backwards from the remark: the last field of the page before.
+    f->pcSeiten->setCurrentIndex(3);
+    f->meBemerkung->setFocus();
+    taste(Qt::Key_Tab, Qt::ShiftModifier);
+    EXPECT_EQ(QApplication::focusWidget(), f->edFremdeKundennummer);
+    EXPECT_EQ(f->pcSeiten->currentIndex(), 2);
+    const auto [zurueckGang, zurueckSeiten] = gang(false);
+    EXPECT_EQ(zurueckGang.mid(0, runde).count(f->edSuchbegriff), 1);
+    EXPECT_EQ(zurueckGang.mid(0, runde).count(f->meBemerkung), 1);
+    taste(Qt::Key_Escape);
+    zurueck();
+}
 
 TEST_F(Adressfenster, NeueAdresseMitNamenUndBriefanrede) {
     oeffnen();

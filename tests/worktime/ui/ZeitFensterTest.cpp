@@ -452,28 +452,33 @@ TEST_F(Verwaltung, ArtBestimmtDieFelder) {
     EXPECT_EQ(zeilen(), QStringList{" |Bruno|Sonderzeit|14.12.2026|02:30"});
 }
 
-// Leaving the start date: no date, or a year without base data for that employee.
-TEST_F(Verwaltung, AnfangsdatumVerlassen) {
-    grunddaten(2);
+// A year without base data for the employee is said once, when the form opens; leaving
+// the date never traps the user there. A text that is no date still sends him back.
+TEST_F(Verwaltung, GrunddatenFehlenBeimOeffnen) {
+    grunddaten(2, 2025);
     oeffnen();
     gewaehlt = 2;
     taste(Qt::Key_N, Qt::ControlModifier);
     ASSERT_TRUE(formularBereit());
     TZeitEintragEigenschaftenFormular* f = formular();
-    f->cbAnfangsdatum->setFocus();
-    f->cbAnfangsdatum->setEditText(QStringLiteral("02.01.2025"));
-    taste(Qt::Key_Tab);
     ASSERT_TRUE(QTest::qWaitFor([&] { return !antworten.gezeigt().isEmpty(); }, 3000));
     EXPECT_EQ(antworten.texte(),
               QStringList{"Für dieses Jahr sind noch keine Grunddaten eingetragen."});
-    EXPECT_EQ(QApplication::focusWidget(), f->cbAnfangsdatum);
     antworten.leeren();
+    f->cbAnfangsdatum->setFocus();
+    f->cbAnfangsdatum->setEditText(QStringLiteral("02.01.2026"));
+    taste(Qt::Key_Tab);
+    QTest::qWait(50);
+    EXPECT_EQ(antworten.texte(), QStringList());
+    EXPECT_NE(QApplication::focusWidget(), f->cbAnfangsdatum);
+    f->cbAnfangsdatum->setFocus();
     f->cbAnfangsdatum->setEditText(QStringLiteral("quatsch"));
     taste(Qt::Key_Tab);
     ASSERT_TRUE(QTest::qWaitFor([&] { return !antworten.gezeigt().isEmpty(); }, 3000));
     EXPECT_EQ(antworten.texte(),
               QStringList{DatumFalsch.arg(QStringLiteral("quatsch"), QStringLiteral("Datum"),
                                           QStringLiteral("gültige Datumswerte"))});
+    EXPECT_EQ(QApplication::focusWidget(), f->cbAnfangsdatum);
     antworten.leeren();
     // Cancelled: the new entry leaves the list, its locked record stays in the file.
     taste(Qt::Key_Escape);
