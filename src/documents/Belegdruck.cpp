@@ -146,14 +146,20 @@ void polstern(QTextTable* t) {
 
 } // namespace
 
+QString Druckhindernis(const TBelegdaten& d) {
+    // A letter whose totals could not be computed would show 0,00 € as the amount due:
+    // the message names the line instead, and nothing goes out.
+    if (d.summen.ok())
+        return {};
+    return QStringLiteral("Der Vorgang %1 lässt sich nicht drucken: %2")
+        .arg(d.vorgang.Vorgangsnummer.text(), d.summen.fehler);
+}
+
 TDokument Aufbauen(const TBelegdaten& d, const TBriefbogen& b) {
     using namespace Belegtexte;
     TDokument ergebnis;
-    // A letter whose totals could not be computed would show 0,00 € as the amount due:
-    // the message names the line instead, and nothing is printed.
-    if (!d.summen.ok()) {
-        ergebnis.fehler = QStringLiteral("Der Vorgang %1 lässt sich nicht drucken: %2")
-                              .arg(d.vorgang.Vorgangsnummer.text(), d.summen.fehler);
+    if (QString hindernis = Druckhindernis(d); !hindernis.isEmpty()) {
+        ergebnis.fehler = std::move(hindernis);
         return ergebnis;
     }
     QImage logo;

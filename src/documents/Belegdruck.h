@@ -27,6 +27,10 @@ struct TDokument {
 // computed (TBelegdaten::summen); so are the print and the PDF below, which build on it.
 TDokument Aufbauen(const TBelegdaten& d, const TBriefbogen& b);
 
+// Why the document cannot go out in any form (letter, PDF, plain text): its totals could
+// not be computed, and the message names the line; empty when it can.
+QString Druckhindernis(const TBelegdaten& d);
+
 // Lays the letter out on `geraet` (a QPdfWriter, or a QPrinter the print window set up)
 // and paints its pages, all of them or `von` to `bis` (counted from 1; 0 = from the
 // first, to the last); returns the letter's page count, or 0 with `fehler` set.

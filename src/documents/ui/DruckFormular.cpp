@@ -96,8 +96,12 @@ void TwwDruckformular::Aufbauen() {
         return;
     fertig_ = true;
     if (modus_ == DruckText || modus_ == DruckMailText) {
-        nurText_ = BelegText(daten_, bogen_);
-        reVorgang->setPlainText(nurText_);
+        if (const QString hindernis = Belegdruck::Druckhindernis(daten_); !hindernis.isEmpty()) {
+            Fehler(hindernis);
+        } else {
+            nurText_ = BelegText(daten_, bogen_);
+            reVorgang->setPlainText(nurText_);
+        }
     } else {
         Belegdruck::TDokument d = Belegdruck::Aufbauen(daten_, bogen_);
         if (!d.dokument) {

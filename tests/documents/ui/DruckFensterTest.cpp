@@ -147,6 +147,19 @@ TEST_F(Druckfenster, TextUndSelbstschliessendeModi) {
     ASSERT_TRUE(QTest::qWaitFor([&] { return f.isNull() || !f->isVisible(); }, 5000));
     EXPECT_TRUE(QFile::exists(export_.filePath(QStringLiteral("RE-2026-001 - Kühn.pdf"))));
 
+    // Totals that could not be computed: no text with 0,00 €, the line is named instead.
+    TBelegdaten richtig = daten;
+    daten.summen.fehler = QStringLiteral("Position 1 ist zu groß");
+    f = oeffnen(TwwDruckformular::DruckText);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return f && f->Fertig(); }, 5000));
+    EXPECT_EQ(antworten.texte(),
+              QStringList{"Der Vorgang RE-2026-001 lässt sich nicht drucken: Position 1 ist zu "
+                          "groß"});
+    antworten.leeren();
+    EXPECT_EQ(f->NurText(), QString());
+    delete f.data();
+    daten = richtig;
+
     // An unreleased document is only shown.
     daten.vorgang.Freigabe = 1;
     f = oeffnen(TwwDruckformular::DruckSchwarz);
