@@ -79,6 +79,13 @@ TEST_F(Formular, UebernahmeMerktAenderungen) {
              return f->KommazahlUebernehmen(ed, 5.0) == 12.5;
          },
          true},
+        // What no amount field can hold keeps the old value (the form refuses it first).
+        {"Kommazahl zu groß",
+         [&] {
+             ed->setText("1e39");
+             return f->KommazahlUebernehmen(ed, 5.0) == 5.0;
+         },
+         false},
         {"Text gleich",
          [&] {
              ed->setText("Abc");
@@ -134,7 +141,8 @@ TEST_F(Formular, UebernahmeMerktAenderungen) {
         EXPECT_TRUE(fall.gleich()) << fall.name;
         EXPECT_EQ(f->Geaendert, fall.geaendert) << fall.name;
     }
-    EXPECT_EQ(TbEigenschaftenFormular::KommazahlText(1234.5), QStringLiteral("1.234,50"));
+    // As "%f" shows it, and as the lists do: no thousands separator.
+    EXPECT_EQ(TbEigenschaftenFormular::KommazahlText(1234.5), QStringLiteral("1234,50"));
 }
 
 TEST_F(Formular, FehlermeldungUndKopfzeile) {
